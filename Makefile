@@ -1,0 +1,55 @@
+# Newcomer's entry points: `make run` plays the game, `make test` runs every test.
+# Both install what is missing (Debian packages, through apt-get) before building.
+
+BUILD_DIR ?= build
+CMAKE_FLAGS ?=
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+
+# What building and running the game needs, and what the tests and benchmarks need on top.
+RUN_PACKAGES := g++ cmake make pkg-config libsdl2-dev libsdl2-ttf-dev libfontconfig-dev \
+	fonts-liberation2 fonts-dejavu-core
+TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool
+
+SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
+
+.PHONY: all build run test bench deps-run deps-test clean
+
+all: build
+
+# Installs only the packages dpkg reports absent; updates the lists first when it must install.
+define install_missing
+	@missing=""; for p in $(1); do dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
+	if [ -n "$$missing" ]; then \
+		echo "Installing:$$missing"; \
+		$(SUDO) apt-get update -qq && \
+		DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends $$missing; \
+	fi
+endef
+
+deps-run:
+	$(call install_missing,$(RUN_PACKAGES))
+
+deps-test:
+	$(call install_missing,$(TEST_PACKAGES))
+
+$(BUILD_DIR)/CMakeCache.txt:
+	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS)
+
+build: deps-run $(BUILD_DIR)/CMakeCache.txt
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+run: build
+	@echo "The game window arrives with the window layer; nothing to start yet."
+
+test: deps-test
+	cmake -S . -B $(BUILD_DIR) -DKOSTIBAL_TESTS=ON $(CMAKE_FLAGS)
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+
+bench: deps-test
+	cmake -S . -B $(BUILD_DIR) -DKOSTIBAL_BENCH=ON $(CMAKE_FLAGS)
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+	@echo "No benchmarks yet."
+
+clean:
+	rm -rf $(BUILD_DIR)
