@@ -39,7 +39,7 @@ build: deps-run $(BUILD_DIR)/CMakeCache.txt
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 run: build
-	@echo "The game window arrives with the window layer; nothing to start yet."
+	$(BUILD_DIR)/window/kostibal
 
 test: deps-test
 	cmake -S . -B $(BUILD_DIR) -DKOSTIBAL_TESTS=ON $(CMAKE_FLAGS)

@@ -1,0 +1,93 @@
+// A window's pixels as plain RGB, read back from the X server, with comparisons that explain
+// themselves in failure messages.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace kostibal::e2e {
+
+// One pixel, 8 bits per channel.
+struct Rgb {
+    uint8_t R = 0;
+    uint8_t G = 0;
+    uint8_t B = 0;
+
+    // From 0xRRGGBB, the way colours are written in the game's description.
+    static constexpr Rgb Hex(uint32_t rgb) {
+        return {static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8),
+                static_cast<uint8_t>(rgb)};
+    }
+    friend constexpr bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+// "#RRGGBB".
+std::string ToString(Rgb colour);
+std::ostream& operator<<(std::ostream& os, Rgb colour);
+
+// A point in client-area pixels.
+struct Point {
+    int32_t X = 0;
+    int32_t Y = 0;
+};
+
+// A rectangle in client-area pixels: left and top edges inside, Left + Width and Top + Height
+// outside.
+struct Area {
+    int32_t Left = 0;
+    int32_t Top = 0;
+    int32_t Width = 0;
+    int32_t Height = 0;
+
+    // The same rectangle shrunk by by pixels on every side.
+    constexpr Area Inset(int32_t by) const {
+        return {Left + by, Top + by, Width - 2 * by, Height - 2 * by};
+    }
+    constexpr Point Centre() const { return {Left + Width / 2, Top + Height / 2}; }
+};
+
+// "104,304 100x100".
+std::string ToString(const Area& area);
+
+// An RGB picture, row by row from the top-left corner.
+class Screenshot {
+public:
+    Screenshot(int32_t width, int32_t height, Rgb fill = {});
+
+    int32_t Width() const { return width_; }
+    int32_t Height() const { return height_; }
+    Rgb At(int32_t x, int32_t y) const { return pixels_[Index(x, y)]; }
+    void Set(int32_t x, int32_t y, Rgb colour) { pixels_[Index(x, y)] = colour; }
+
+    // Paints area with one colour; the part outside the picture is left out.
+    void Fill(const Area& area, Rgb colour);
+    // Copies the pixels of from, as they are in source, so that its top-left lands on to.
+    void Paste(const Screenshot& source, const Area& from, Point to);
+
+    friend bool operator==(const Screenshot&, const Screenshot&) = default;
+
+private:
+    size_t Index(int32_t x, int32_t y) const;
+
+    int32_t width_;
+    int32_t height_;
+    std::vector<Rgb> pixels_;
+};
+
+// The window's whole client area as the X server holds it, or nothing when the server refuses
+// (the window is gone or unmapped).
+std::optional<Screenshot> GrabWindow(Display* display, Window window);
+
+// Empty when every pixel of area is colour, else how many are not and where the first is.
+std::string CheckArea(const Screenshot& picture, const Area& area, Rgb colour);
+// Empty when the pixel at p is colour, else what it is instead; what names the spot.
+std::string CheckPixel(const Screenshot& picture, Point p, Rgb colour, const std::string& what);
+// Empty when the pictures are equal, else the size of the difference and where it lies.
+std::string DescribeDifference(const Screenshot& actual, const Screenshot& expected);
+
+}  // namespace kostibal::e2e

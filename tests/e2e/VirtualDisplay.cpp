@@ -1,0 +1,91 @@
+// Xvfb reports the display it chose on a pipe (-displayfd), once it accepts connections.
+#include "VirtualDisplay.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+namespace kostibal::e2e {
+namespace {
+
+constexpr milliseconds StartLimit{10000};
+
+// Reads one line from fd, giving up at the deadline or at end of file.
+std::string ReadLine(int fd, Clock::time_point deadline) {
+    std::string line;
+    while (line.find('\n') == std::string::npos) {
+        const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) {
+            break;
+        }
+        pollfd p{fd, POLLIN, 0};
+        const int ready = poll(&p, 1, static_cast<int>(left.count()));
+        if (ready < 0 && errno == EINTR) {
+            continue;
+        }
+        if (ready <= 0) {
+            break;
+        }
+        char buffer[64];
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n <= 0) {
+            break;
+        }
+        line.append(buffer, static_cast<size_t>(n));
+    }
+    return line;
+}
+
+}  // namespace
+
+VirtualDisplay::VirtualDisplay() {
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0) {
+        throw std::runtime_error(std::string("pipe: ") + strerror(errno));
+    }
+    try {
+        server_ = std::make_unique<ChildProcess>(
+            std::vector<std::string>{KOSTIBAL_XVFB, "-displayfd", std::to_string(report[1]),
+                                     "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
+            Environment::Inherited(), Output::Discard, Output::Inherit, report[1]);
+    } catch (...) {
+        close(report[0]);
+        close(report[1]);
+        throw;
+    }
+    close(report[1]);
+    const std::string line = ReadLine(report[0], Clock::now() + StartLimit);
+    close(report[0]);
+
+    const size_t end = line.find('\n');
+    if (end == std::string::npos || end == 0) {
+        const ExitStatus status = server_->Stop();
+        throw std::runtime_error("Xvfb did not report a display (it ended with " +
+                                 status.Describe() + ")");
+    }
+    name_ = ":" + line.substr(0, end);
+    connection_ = XOpenDisplay(name_.c_str());
+    if (connection_ == nullptr) {
+        server_->Stop();
+        throw std::runtime_error("cannot connect to Xvfb on " + name_);
+    }
+}
+
+VirtualDisplay::~VirtualDisplay() {
+    if (connection_ != nullptr) {
+        XCloseDisplay(connection_);
+    }
+    server_->Stop();
+}
+
+Environment VirtualDisplay::ClientEnvironment() const {
+    Environment env = Environment::Inherited();
+    env.Set("DISPLAY", name_);
+    return env;
+}
+
+}  // namespace kostibal::e2e

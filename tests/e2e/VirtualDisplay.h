@@ -1,0 +1,37 @@
+// A private X server for one test: Xvfb on a display number it picks itself, and our own
+// connection to it.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <memory>
+#include <string>
+
+#include "Process.h"
+
+namespace kostibal::e2e {
+
+// Starts Xvfb with a 1024x768 screen of 24-bit colour, no TCP listener, on the first free
+// display; stops it again on destruction.
+class VirtualDisplay {
+public:
+    // Throws std::runtime_error when the server does not come up.
+    VirtualDisplay();
+    ~VirtualDisplay();
+    VirtualDisplay(const VirtualDisplay&) = delete;
+    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
+    // ":N", the value for DISPLAY.
+    const std::string& Name() const { return name_; }
+    // Our own connection, for reading windows and sending them requests.
+    Display* Connection() const { return connection_; }
+    // This process's environment with DISPLAY pointing at the server.
+    Environment ClientEnvironment() const;
+
+private:
+    std::unique_ptr<ChildProcess> server_;
+    std::string name_;
+    Display* connection_ = nullptr;
+};
+
+}  // namespace kostibal::e2e

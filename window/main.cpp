@@ -1,0 +1,23 @@
+// The program's entry: start the application, build the main window, run until it closes.
+#define SDL_MAIN_HANDLED
+#include <SDL.h>
+
+#include <cstdio>
+#include <exception>
+
+#include "Unit1.h"
+
+// The command line is ignored; the game reads no files, settings or environment of its own.
+int main(int, char**) {
+    SDL_SetMainReady();
+    try {
+        kostibal::ui::Application application;
+        kostibal::TForm1 Form1(application);
+        Form1.Show();
+        application.Run(Form1.Form());
+        return 0;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "kostibal: %s\n", error.what());
+        return 1;
+    }
+}

@@ -1,0 +1,93 @@
+// SDL start-up and the event loop.
+#include "Application.h"
+
+#include <SDL_ttf.h>
+
+namespace kostibal::ui {
+
+namespace {
+
+bool SystemMessageBox(const std::string& text, const std::string& caption) {
+    return SDL_ShowSimpleMessageBox(0, caption.c_str(), text.c_str(), nullptr) == 0;
+}
+
+}  // namespace
+
+Application::Application() : messageBox_(SystemMessageBox) {
+    // Only drivers that show a window on a desktop: with none reachable SDL would otherwise
+    // fall back to an invisible one and run unseen. SDL_VIDEODRIVER still overrides this.
+    // Wayland is only asked where its socket can be found at all; without XDG_RUNTIME_DIR its
+    // client library prints a complaint of its own before failing.
+    const char* runtimeDir = SDL_getenv("XDG_RUNTIME_DIR");
+    const char* waylandDisplay = SDL_getenv("WAYLAND_DISPLAY");
+    const bool waylandReachable = (runtimeDir != nullptr && *runtimeDir != '\0') ||
+                                  (waylandDisplay != nullptr && waylandDisplay[0] == '/');
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, waylandReachable ? "x11,wayland" : "x11");
+    // SDL stops the screensaver and bypasses the compositor by default; a puzzle should not.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // The click that activates the window is a click on the board too.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // Moves and the release outside the window still arrive while a button is held.
+    SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "1");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        throw Error(std::string("no display to show the window on: ") + SDL_GetError());
+    }
+    if (TTF_Init() != 0) {
+        const std::string error = TTF_GetError();
+        SDL_Quit();
+        throw Error("cannot start text rendering: " + error);
+    }
+}
+
+Application::~Application() {
+    TTF_Quit();
+    SDL_Quit();
+}
+
+void Application::CallIdle(bool& done) {
+    // Called through a copy: a handler that empties the slot must not destroy itself mid-call.
+    const IdleHandler handler = idle_;
+    handler(done);
+}
+
+void Application::Dispatch(const SDL_Event& event, Form& form) {
+    if (event.type == SDL_QUIT) {
+        form.Close();
+    } else {
+        form.HandleEvent(event);
+    }
+}
+
+void Application::Run(Form& mainForm) {
+    mainForm_ = &mainForm;
+    SDL_Event event;
+    while (!mainForm.Closed()) {
+        if (SDL_PollEvent(&event) != 0) {
+            Dispatch(event, mainForm);
+            continue;
+        }
+        bool done = true;
+        if (idle_) {
+            CallIdle(done);
+        }
+        if (done && !mainForm.Closed()) {
+            if (SDL_WaitEvent(&event) == 0) {
+                throw Error(std::string("cannot wait for events: ") + SDL_GetError());
+            }
+            Dispatch(event, mainForm);
+        }
+    }
+    mainForm_ = nullptr;
+}
+
+bool Application::ShowMessageBox(const std::string& text, const std::string& caption) {
+    const bool shown = messageBox_(text, caption);
+    if (mainForm_ != nullptr) {
+        mainForm_->EndModal();
+    }
+    return shown;
+}
+
+}  // namespace kostibal::ui

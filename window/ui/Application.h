@@ -1,0 +1,52 @@
+// The application: SDL start-up, the event loop with its one idle-handler slot, message boxes.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "Form.h"
+
+namespace kostibal::ui {
+
+// One per program. The loop dispatches every waiting event; when none waits it calls the idle
+// handler, if one is installed, with done preset to true. Done left true: the loop sleeps until
+// the next event. Done set to false: it loops again at once. No timer ever wakes it.
+class Application {
+public:
+    using IdleHandler = std::function<void(bool& done)>;
+    // Shows a modal box with one OK button; false when none could be shown.
+    using MessageBoxFunction = std::function<bool(const std::string& text,
+                                                  const std::string& caption)>;
+
+    // Starts SDL's video and text rendering; throws Error when there is no display to show a
+    // window on.
+    Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+    ~Application();
+
+    // Puts handler into the one slot, replacing what it held.
+    void SetIdleHandler(IdleHandler handler) { idle_ = std::move(handler); }
+    void ClearIdleHandler() { idle_ = nullptr; }
+    bool HasIdleHandler() const { return static_cast<bool>(idle_); }
+
+    // Runs the loop until mainForm closes: by its close box, or by SIGINT or SIGTERM.
+    void Run(Form& mainForm);
+
+    // A modal box with text, caption and an OK button, owned by no window; returns once it has
+    // been closed, false when none could be shown (SDL_GetError says why). The main form takes
+    // no input meanwhile (see Form::EndModal).
+    bool ShowMessageBox(const std::string& text, const std::string& caption);
+    // Replaces the system box, for tests that have no one to press OK.
+    void SetMessageBoxFunction(MessageBoxFunction function) { messageBox_ = std::move(function); }
+
+private:
+    void Dispatch(const SDL_Event& event, Form& form);
+    void CallIdle(bool& done);
+
+    IdleHandler idle_;
+    MessageBoxFunction messageBox_;
+    Form* mainForm_ = nullptr;
+};
+
+}  // namespace kostibal::ui

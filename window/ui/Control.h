@@ -1,0 +1,46 @@
+// The base of everything drawn on a form: bounds, painting and pointer handlers.
+#pragma once
+
+#include <SDL.h>
+
+#include "Basics.h"
+
+namespace kostibal::ui {
+
+// A control on a form's surface. The form paints its controls in the order they were added,
+// later over earlier, and gives pointer events to the topmost one under the pointer.
+class Control {
+public:
+    Control() = default;
+    explicit Control(Bounds bounds) : bounds_(bounds) {}
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
+    virtual ~Control() = default;
+
+    // Where the control stands; a control may take its bounds from a model instead.
+    virtual Bounds GetBounds() const { return bounds_; }
+    void SetBounds(Bounds bounds) { bounds_ = bounds; }
+
+    // Draws the control in client coordinates.
+    virtual void Paint(SDL_Renderer* renderer) = 0;
+    // Drops anything made for a renderer that has gone away.
+    virtual void ReleaseTextures() {}
+
+    MouseHandler OnMouseDown;
+    MouseHandler OnMouseMove;
+    MouseHandler OnMouseUp;
+
+private:
+    Bounds bounds_;
+};
+
+// Owns an SDL texture and destroys it.
+struct TextureDeleter {
+    void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
+};
+// Owns an SDL surface and frees it.
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+};
+
+}  // namespace kostibal::ui

@@ -1,0 +1,226 @@
+// Window creation, drawing, and the routing of pointer events to controls.
+#include "Form.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace kostibal::ui {
+
+namespace {
+
+std::optional<MouseButton> ButtonOf(uint8_t sdlButton) {
+    switch (sdlButton) {
+        case SDL_BUTTON_LEFT: return MouseButton::Left;
+        case SDL_BUTTON_RIGHT: return MouseButton::Right;
+        case SDL_BUTTON_MIDDLE: return MouseButton::Middle;
+        default: return std::nullopt;
+    }
+}
+
+uint8_t BitOf(MouseButton button) {
+    switch (button) {
+        case MouseButton::Left: return Modifiers::Left;
+        case MouseButton::Right: return Modifiers::Right;
+        case MouseButton::Middle: return Modifiers::Middle;
+    }
+    return 0;
+}
+
+SDL_Renderer* CreateRenderer(SDL_Window* window) {
+    // Presenting in step with the display paces animation by the display alone; where no
+    // renderer offers that, any renderer will do.
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (renderer == nullptr) {
+        renderer = SDL_CreateRenderer(window, -1, 0);
+    }
+    if (renderer == nullptr) {
+        throw Error(std::string("cannot create a renderer: ") + SDL_GetError());
+    }
+    return renderer;
+}
+
+}  // namespace
+
+Form::Form(const Options& options) : options_(options), caption_(options.Caption) {
+    window_.reset(SDL_CreateWindow(caption_.c_str(), options.Left, options.Top,
+                                   options.ClientWidth, options.ClientHeight,
+                                   SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI));
+    if (!window_) {
+        throw Error(std::string("cannot create a window: ") + SDL_GetError());
+    }
+    windowId_ = SDL_GetWindowID(window_.get());
+    renderer_.reset(CreateRenderer(window_.get()));
+    // On a high-density display the client area keeps its size in logical pixels and is scaled
+    // up whole; pointer coordinates arrive in logical pixels too.
+    if (SDL_RenderSetLogicalSize(renderer_.get(), options.ClientWidth, options.ClientHeight) != 0) {
+        throw Error(std::string("cannot set the drawing size: ") + SDL_GetError());
+    }
+}
+
+void Form::Add(Control& control) { controls_.push_back(&control); }
+
+void Form::SetCaption(const std::string& caption) {
+    if (caption != caption_) {
+        caption_ = caption;
+        SDL_SetWindowTitle(window_.get(), caption_.c_str());
+    }
+}
+
+void Form::SetIcon(const Bitmap& icon) { SDL_SetWindowIcon(window_.get(), icon.Surface()); }
+
+void Form::Show() {
+    SDL_ShowWindow(window_.get());
+    // The asked position is that of the outer frame; SDL places the client area.
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (options_.Left != SDL_WINDOWPOS_UNDEFINED && options_.Top != SDL_WINDOWPOS_UNDEFINED &&
+        SDL_GetWindowBordersSize(window_.get(), &top, &left, &bottom, &right) == 0 &&
+        (top != 0 || left != 0)) {
+        SDL_SetWindowPosition(window_.get(), options_.Left + left, options_.Top + top);
+    }
+    Repaint();
+}
+
+void Form::Draw() {
+    SDL_Renderer* renderer = renderer_.get();
+    const Color bg = options_.Background;
+    SDL_SetRenderDrawColor(renderer, bg.R, bg.G, bg.B, 255);
+    SDL_RenderClear(renderer);
+    for (Control* control : controls_) {
+        control->Paint(renderer);
+    }
+}
+
+void Form::Repaint() {
+    Draw();
+    SDL_RenderPresent(renderer_.get());
+    ++frames_;
+}
+
+std::vector<Color> Form::Snapshot() {
+    Draw();
+    const int w = options_.ClientWidth;
+    const int h = options_.ClientHeight;
+    std::vector<uint32_t> raw(static_cast<std::size_t>(w) * h);
+    if (SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, raw.data(),
+                             w * 4) != 0) {
+        throw Error(std::string("cannot read the window back: ") + SDL_GetError());
+    }
+    std::vector<Color> pixels(raw.size());
+    std::transform(raw.begin(), raw.end(), pixels.begin(), [](uint32_t p) {
+        return Color{static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8),
+                     static_cast<uint8_t>(p)};
+    });
+    return pixels;
+}
+
+Control* Form::ControlAt(int x, int y) const {
+    for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
+        if ((*it)->GetBounds().Contains(x, y)) {
+            return *it;
+        }
+    }
+    return nullptr;
+}
+
+void Form::Deliver(MouseHandler Control::*handler, Control* target, MouseButton button, int x,
+                   int y, int clicks) {
+    if (target == nullptr || !(target->*handler)) {
+        return;
+    }
+    const SDL_Keymod keys = SDL_GetModState();
+    Modifiers shift;
+    shift.Bits = heldButtons_;
+    shift.Bits |= (keys & KMOD_SHIFT) ? Modifiers::Shift : 0;
+    shift.Bits |= (keys & KMOD_ALT) ? Modifiers::Alt : 0;
+    shift.Bits |= (keys & KMOD_CTRL) ? Modifiers::Ctrl : 0;
+    shift.Bits |= clicks >= 2 ? Modifiers::Double : 0;
+    // Relative to where the control stands now: a moving control keeps the pointer's offset.
+    const Bounds b = target->GetBounds();
+    // Copied, so that a handler may replace the control's handlers while it runs.
+    const MouseHandler call = target->*handler;
+    call(*target, MouseEvent{button, shift, x - b.X, y - b.Y});
+}
+
+void Form::HandleEvent(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_WINDOWEVENT:
+            if (event.window.windowID != windowId_) {
+                return;
+            }
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_CLOSE: closed_ = true; break;
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED: Repaint(); break;
+                default: break;
+            }
+            return;
+        case SDL_RENDER_DEVICE_RESET:
+            for (Control* control : controls_) {
+                control->ReleaseTextures();
+            }
+            Repaint();
+            return;
+        case SDL_RENDER_TARGETS_RESET: Repaint(); return;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            if (event.button.windowID != windowId_) {
+                return;
+            }
+            const std::optional<MouseButton> button = ButtonOf(event.button.button);
+            if (!button) {
+                return;
+            }
+            lastX_ = event.button.x;
+            lastY_ = event.button.y;
+            if (event.type == SDL_MOUSEBUTTONDOWN) {
+                // A left press while a capture stands means its release was lost: start afresh.
+                if (*button == MouseButton::Left) {
+                    capturing_ = true;
+                    captured_ = ControlAt(lastX_, lastY_);
+                }
+                Control* target = capturing_ ? captured_ : ControlAt(lastX_, lastY_);
+                heldButtons_ |= BitOf(*button);
+                Deliver(&Control::OnMouseDown, target, *button, lastX_, lastY_,
+                        event.button.clicks);
+            } else {
+                Release(*button);
+            }
+            return;
+        }
+        case SDL_MOUSEMOTION: {
+            if (event.motion.windowID != windowId_) {
+                return;
+            }
+            lastX_ = event.motion.x;
+            lastY_ = event.motion.y;
+            Control* target = capturing_ ? captured_ : ControlAt(lastX_, lastY_);
+            Deliver(&Control::OnMouseMove, target, MouseButton::Left, lastX_, lastY_, 0);
+            return;
+        }
+        default: return;
+    }
+}
+
+void Form::EndModal() {
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_MOUSEMOTION, SDL_MOUSEWHEEL);
+    for (MouseButton button : {MouseButton::Left, MouseButton::Right, MouseButton::Middle}) {
+        if ((heldButtons_ & BitOf(button)) != 0) {
+            Release(button);
+        }
+    }
+}
+
+void Form::Release(MouseButton button) {
+    Control* target = capturing_ ? captured_ : ControlAt(lastX_, lastY_);
+    heldButtons_ &= static_cast<uint8_t>(~BitOf(button));
+    if (button == MouseButton::Left) {
+        capturing_ = false;
+        captured_ = nullptr;
+    }
+    Deliver(&Control::OnMouseUp, target, button, lastX_, lastY_, 1);
+}
+
+}  // namespace kostibal::ui

@@ -1,0 +1,98 @@
+// A top-level window with a fixed client area, its controls, and pointer delivery to them.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Basics.h"
+#include "Bitmap.h"
+#include "Control.h"
+
+namespace kostibal::ui {
+
+// Owns an SDL window and destroys it.
+struct WindowDeleter {
+    void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
+};
+// Owns an SDL renderer and destroys it.
+struct RendererDeleter {
+    void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
+};
+
+// A window of fixed size whose client area is drawn from its controls. Pointer events go to the
+// control under the pointer; a left press captures the pointer to the pressed control until the
+// left button goes up.
+class Form {
+public:
+    struct Options {
+        std::string Caption;
+        int ClientWidth = 0;
+        int ClientHeight = 0;
+        int Left = SDL_WINDOWPOS_UNDEFINED;  // of the outer frame, where the window manager allows
+        int Top = SDL_WINDOWPOS_UNDEFINED;
+        Color Background = ButtonFace;
+    };
+
+    // Creates the window hidden, with a renderer; throws Error when either cannot be had.
+    explicit Form(const Options& options);
+    Form(const Form&) = delete;
+    Form& operator=(const Form&) = delete;
+
+    // Adds a control on top of those added before; the form does not own it.
+    void Add(Control& control);
+    void SetCaption(const std::string& caption);
+    const std::string& Caption() const { return caption_; }
+    void SetIcon(const Bitmap& icon);
+    // Maps the window, moves its frame to the asked position and draws it.
+    void Show();
+
+    // Draws the whole client area and presents it before returning.
+    void Repaint();
+    // Draws the client area without presenting it and reads it back, row by row.
+    std::vector<Color> Snapshot();
+    // Frames presented since the form was created.
+    uint64_t FramesPresented() const { return frames_; }
+
+    // Handles one event meant for this form.
+    void HandleEvent(const SDL_Event& event);
+    // After a modal box: pointer events queued while it was open are dropped, and every button
+    // held when it opened counts as released.
+    void EndModal();
+
+    void Close() { closed_ = true; }
+    bool Closed() const { return closed_; }
+
+    // The topmost control whose bounds contain the client point, or nullptr.
+    Control* ControlAt(int x, int y) const;
+    SDL_Window* Window() const { return window_.get(); }
+    SDL_Renderer* Renderer() const { return renderer_.get(); }
+    uint32_t WindowId() const { return windowId_; }
+
+private:
+    void Draw();
+    // The button goes up at the last pointer position; a left release ends the capture.
+    void Release(MouseButton button);
+    void Deliver(MouseHandler Control::*handler, Control* target, MouseButton button, int x,
+                 int y, int clicks);
+
+    Options options_;
+    std::unique_ptr<SDL_Window, WindowDeleter> window_;
+    std::unique_ptr<SDL_Renderer, RendererDeleter> renderer_;
+    uint32_t windowId_ = 0;
+    std::string caption_;
+    std::vector<Control*> controls_;
+    uint64_t frames_ = 0;
+    bool closed_ = false;
+
+    bool capturing_ = false;          // the left button went down on this form and is still down
+    Control* captured_ = nullptr;     // who took it; nullptr for the bare form
+    uint8_t heldButtons_ = 0;         // Modifiers bits of the buttons pressed and not released
+    int lastX_ = 0;
+    int lastY_ = 0;
+};
+
+}  // namespace kostibal::ui
