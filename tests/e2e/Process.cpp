@@ -242,10 +242,10 @@ CommandResult RunCommand(const std::vector<std::string>& argv, const Environment
     ChildProcess child(argv, env, Output::Capture, Output::Inherit);
     CommandResult result;
     if (auto status = child.WaitFor(limit)) {
-        result.Status = *status;
+        result.Exit = *status;
     } else {
         result.TimedOut = true;
-        result.Status = child.Stop();
+        result.Exit = child.Stop();
     }
     result.Out = child.CapturedOut();
     return result;

@@ -81,7 +81,7 @@ private:
 // A command that is expected to end by itself: its status and standard output.
 struct CommandResult {
     bool TimedOut = false;  // it was killed at the limit
-    ExitStatus Status;
+    ExitStatus Exit;
     std::string Out;
 };
 

@@ -1,6 +1,7 @@
 // Reads a window with XGetImage and converts the server's pixel format to RGB by its masks.
 #include "Screenshot.h"
 
+#include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <algorithm>
@@ -75,7 +76,7 @@ void Screenshot::Paste(const Screenshot& source, const Area& from, Point to) {
     }
 }
 
-std::optional<Screenshot> GrabWindow(Display* display, Window window) {
+std::optional<Screenshot> GrabWindow(XConnection* display, WindowId window) {
     XErrorHandler previous = XSetErrorHandler(RecordXError);
     lastXError = 0;
     XWindowAttributes attributes;

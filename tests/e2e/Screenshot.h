@@ -2,13 +2,13 @@
 // themselves in failure messages.
 #pragma once
 
-#include <X11/Xlib.h>
-
 #include <cstdint>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "XTypes.h"
 
 namespace kostibal::e2e {
 
@@ -81,7 +81,7 @@ private:
 
 // The window's whole client area as the X server holds it, or nothing when the server refuses
 // (the window is gone or unmapped).
-std::optional<Screenshot> GrabWindow(Display* display, Window window);
+std::optional<Screenshot> GrabWindow(XConnection* display, WindowId window);
 
 // Empty when every pixel of area is colour, else how many are not and where the first is.
 std::string CheckArea(const Screenshot& picture, const Area& area, Rgb colour);

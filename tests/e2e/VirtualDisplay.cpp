@@ -1,6 +1,7 @@
 // Xvfb reports the display it chose on a pipe (-displayfd), once it accepts connections.
 #include "VirtualDisplay.h"
 
+#include <X11/Xlib.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -86,6 +87,18 @@ Environment VirtualDisplay::ClientEnvironment() const {
     Environment env = Environment::Inherited();
     env.Set("DISPLAY", name_);
     return env;
+}
+
+std::string UnusedDisplayName() {
+    for (int n = 500; n < 600; ++n) {
+        const std::string name = ":" + std::to_string(n);
+        Display* probe = XOpenDisplay(name.c_str());
+        if (probe == nullptr) {
+            return name;
+        }
+        XCloseDisplay(probe);
+    }
+    throw std::runtime_error("every display from :500 to :599 answers");
 }
 
 }  // namespace kostibal::e2e

@@ -2,12 +2,11 @@
 // connection to it.
 #pragma once
 
-#include <X11/Xlib.h>
-
 #include <memory>
 #include <string>
 
 #include "Process.h"
+#include "XTypes.h"
 
 namespace kostibal::e2e {
 
@@ -24,14 +23,17 @@ public:
     // ":N", the value for DISPLAY.
     const std::string& Name() const { return name_; }
     // Our own connection, for reading windows and sending them requests.
-    Display* Connection() const { return connection_; }
+    XConnection* Connection() const { return connection_; }
     // This process's environment with DISPLAY pointing at the server.
     Environment ClientEnvironment() const;
 
 private:
     std::unique_ptr<ChildProcess> server_;
     std::string name_;
-    Display* connection_ = nullptr;
+    XConnection* connection_ = nullptr;
 };
+
+// A display name that no server answers on, for starting a client that must fail to connect.
+std::string UnusedDisplayName();
 
 }  // namespace kostibal::e2e

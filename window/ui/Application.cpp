@@ -11,6 +11,19 @@ bool SystemMessageBox(const std::string& text, const std::string& caption) {
     return SDL_ShowSimpleMessageBox(0, caption.c_str(), text.c_str(), nullptr) == 0;
 }
 
+// Names the form whose loop runs for as long as the loop runs.
+class MainFormScope {
+public:
+    MainFormScope(Form*& slot, Form& form) : slot_(slot), previous_(slot) { slot_ = &form; }
+    MainFormScope(const MainFormScope&) = delete;
+    MainFormScope& operator=(const MainFormScope&) = delete;
+    ~MainFormScope() { slot_ = previous_; }
+
+private:
+    Form*& slot_;
+    Form* previous_;
+};
+
 }  // namespace
 
 Application::Application() : messageBox_(SystemMessageBox) {
@@ -60,26 +73,37 @@ void Application::Dispatch(const SDL_Event& event, Form& form) {
     }
 }
 
-void Application::Run(Form& mainForm) {
-    mainForm_ = &mainForm;
+void Application::ProcessUntilIdle(Form& form) {
+    const MainFormScope scope(mainForm_, form);
     SDL_Event event;
-    while (!mainForm.Closed()) {
+    while (!form.Closed()) {
         if (SDL_PollEvent(&event) != 0) {
-            Dispatch(event, mainForm);
+            Dispatch(event, form);
             continue;
         }
         bool done = true;
         if (idle_) {
             CallIdle(done);
         }
-        if (done && !mainForm.Closed()) {
-            if (SDL_WaitEvent(&event) == 0) {
-                throw Error(std::string("cannot wait for events: ") + SDL_GetError());
-            }
-            Dispatch(event, mainForm);
+        if (done) {
+            return;
         }
     }
-    mainForm_ = nullptr;
+}
+
+void Application::Run(Form& mainForm) {
+    const MainFormScope scope(mainForm_, mainForm);
+    SDL_Event event;
+    for (;;) {
+        ProcessUntilIdle(mainForm);
+        if (mainForm.Closed()) {
+            break;
+        }
+        if (SDL_WaitEvent(&event) == 0) {
+            throw Error(std::string("cannot wait for events: ") + SDL_GetError());
+        }
+        Dispatch(event, mainForm);
+    }
 }
 
 bool Application::ShowMessageBox(const std::string& text, const std::string& caption) {

@@ -32,6 +32,10 @@ public:
 
     // Runs the loop until mainForm closes: by its close box, or by SIGINT or SIGTERM.
     void Run(Form& mainForm);
+    // The loop without its sleep: dispatches waiting events and makes idle passes until no
+    // event waits and the idle handler, if any, leaves done true. Returns then, or once form
+    // has closed.
+    void ProcessUntilIdle(Form& form);
 
     // A modal box with text, caption and an OK button, owned by no window; returns once it has
     // been closed, false when none could be shown (SDL_GetError says why). The main form takes
@@ -46,7 +50,7 @@ private:
 
     IdleHandler idle_;
     MessageBoxFunction messageBox_;
-    Form* mainForm_ = nullptr;
+    Form* mainForm_ = nullptr;  // the form whose loop runs, kept from input during a box
 };
 
 }  // namespace kostibal::ui

@@ -1,0 +1,129 @@
+// The checks name every wrong spot, so that a failing test says what the window showed.
+#include "BoardPicture.h"
+
+#include <stdexcept>
+#include <vector>
+
+namespace kostibal::e2e {
+namespace {
+
+// The three label boxes (left, top, width, height), each widened a little so that a face
+// whose glyphs reach a pixel beyond the box still counts as writing in it.
+constexpr std::array<Area, 3> LabelLines{{
+    {120 - 3, 424 - 3, 158 + 6, 13 + 6},
+    {136 - 3, 448 - 3, 125 + 6, 13 + 6},
+    {144 - 3, 480 - 3, 110 + 6, 13 + 6},
+}};
+
+// Parts of the empty cells that no label reaches: above, below, left and right of the text.
+constexpr std::array<Area, 4> PlainBackground{{
+    {104, 404, 200, 14},
+    {104, 497, 200, 7},
+    {104, 404, 12, 100},
+    {282, 404, 22, 100},
+}};
+
+// Text is black, antialiased: any pixel clearly darker than the background is ink.
+bool IsInk(Rgb c) { return c.R < 0x70 && c.G < 0x70 && c.B < 0x70; }
+
+void Add(std::string& report, const std::string& complaint) {
+    if (!complaint.empty()) {
+        report += complaint + "\n";
+    }
+}
+
+}  // namespace
+
+const StartPiece& Start(std::string_view name) {
+    for (const StartPiece& piece : StartPieces) {
+        if (piece.Name == name) {
+            return piece;
+        }
+    }
+    throw std::out_of_range("no piece " + std::string(name));
+}
+
+std::string CheckFrame(const Screenshot& picture) {
+    std::string report;
+    Add(report, CheckArea(picture, {0, 0, 4, 508}, Black));      // left
+    Add(report, CheckArea(picture, {404, 0, 4, 508}, Black));    // right
+    Add(report, CheckArea(picture, {4, 0, 400, 4}, Black));      // top
+    Add(report, CheckArea(picture, {4, 504, 100, 4}, Black));    // bottom, left of the exit
+    Add(report, CheckArea(picture, {304, 504, 100, 4}, Black));  // bottom, right of the exit
+    Add(report, CheckArea(picture, {104, 504, 200, 4}, White));  // the exit
+    return report;
+}
+
+std::string CheckPiece(const Screenshot& picture, const Area& bounds, const TileColours& colours,
+                       std::string_view name) {
+    // The bands are 6 or 7 pixels wide; 3 pixels in is inside a band wherever it is scaled to,
+    // 8 pixels in is the face.
+    const std::string what(name);
+    const int32_t left = bounds.Left + 2;
+    const int32_t right = bounds.Left + bounds.Width - 3;
+    const int32_t top = bounds.Top + 2;
+    const int32_t bottom = bounds.Top + bounds.Height - 3;
+    const Point centre = bounds.Centre();
+    std::string report;
+    const std::string face = CheckArea(picture, bounds.Inset(8), colours.Face);
+    Add(report, face.empty() ? face : what + " face: " + face);
+    Add(report, CheckPixel(picture, {centre.X, top}, colours.Dark, what + " top band"));
+    Add(report, CheckPixel(picture, {left, centre.Y}, colours.Dark, what + " left band"));
+    Add(report, CheckPixel(picture, {centre.X, bottom}, colours.Light, what + " bottom band"));
+    Add(report, CheckPixel(picture, {right, centre.Y}, colours.Light, what + " right band"));
+    Add(report, CheckPixel(picture, {right, top}, colours.Face, what + " top-right corner"));
+    Add(report, CheckPixel(picture, {left, bottom}, colours.Face, what + " bottom-left corner"));
+    return report;
+}
+
+std::string CheckStartBoard(const Screenshot& picture) {
+    if (picture.Width() != ClientWidth || picture.Height() != ClientHeight) {
+        return "the client area is " + std::to_string(picture.Width()) + "x" +
+               std::to_string(picture.Height());
+    }
+    std::string report = CheckFrame(picture);
+    for (const StartPiece& piece : StartPieces) {
+        report += CheckPiece(picture, piece.Bounds, piece.Colours, piece.Name);
+    }
+    for (const Area& plain : PlainBackground) {
+        Add(report, CheckArea(picture, plain, ButtonFace));
+    }
+    for (const Area& line : LabelLines) {
+        int32_t ink = 0;
+        for (int32_t y = line.Top; y < line.Top + line.Height; ++y) {
+            for (int32_t x = line.Left; x < line.Left + line.Width; ++x) {
+                ink += IsInk(picture.At(x, y)) ? 1 : 0;
+            }
+        }
+        // A line of a dozen letters or more leaves far more ink than this.
+        if (ink < 30) {
+            Add(report, "label line " + ToString(line) + " has " + std::to_string(ink) +
+                            " dark text pixels");
+        }
+    }
+    return report;
+}
+
+std::string CheckBoardDrawn(const Screenshot& picture) {
+    if (picture.Width() != ClientWidth || picture.Height() != ClientHeight) {
+        return "the client area is " + std::to_string(picture.Width()) + "x" +
+               std::to_string(picture.Height());
+    }
+    std::string report;
+    Add(report, CheckPixel(picture, {0, 0}, Black, "frame"));
+    Add(report, CheckPixel(picture, {200, 506}, White, "exit"));
+    for (const StartPiece& piece : StartPieces) {
+        Add(report, CheckPixel(picture, piece.Bounds.Centre(), piece.Colours.Face,
+                               std::string(piece.Name) + " centre"));
+    }
+    return report;
+}
+
+Screenshot AfterSlide(const Screenshot& before, const Area& from, Point to) {
+    Screenshot after = before;
+    after.Fill(from, ButtonFace);
+    after.Paste(before, from, to);
+    return after;
+}
+
+}  // namespace kostibal::e2e

@@ -1,0 +1,160 @@
+// xdotool finds the window and moves the pointer; Xlib reads the title and the pixels.
+#include "GameSession.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cmath>
+#include <stdexcept>
+#include <thread>
+
+namespace kostibal::e2e {
+namespace {
+
+constexpr milliseconds PollInterval{20};
+constexpr milliseconds CommandLimit{10000};
+// Pointer moves are a few pixels apart and spaced out in time, so that the game receives each
+// as its own motion event, as it would from a hand on a mouse.
+constexpr int32_t DragStep = 10;
+constexpr const char* MoveDelay = "0.015";
+constexpr const char* SettleDelay = "0.05";
+
+std::string Number(int32_t n) { return std::to_string(n); }
+
+}  // namespace
+
+GameSession::GameSession(const VirtualDisplay& display)
+    : display_(display), env_(display.ClientEnvironment()) {
+    // SDL's own variables: X11 without GL, which Xvfb does not offer everywhere.
+    env_.Set("SDL_VIDEODRIVER", "x11");
+    env_.Set("SDL_RENDER_DRIVER", "software");
+    process_ = std::make_unique<ChildProcess>(std::vector<std::string>{KOSTIBAL_GAME}, env_);
+
+    const auto deadline = Clock::now() + GameLimit;
+    for (;;) {
+        const CommandResult found = RunCommand(
+            {KOSTIBAL_XDOTOOL, "search", "--onlyvisible", "--name", "^Kostibal"}, env_,
+            CommandLimit);
+        if (found.Exit.Exited && found.Exit.Code == 0 && !found.Out.empty()) {
+            window_ = std::stoul(found.Out);
+            return;
+        }
+        if (auto ended = process_->Poll()) {
+            throw std::runtime_error("the game ended before its window appeared: " +
+                                     ended->Describe());
+        }
+        if (Clock::now() >= deadline) {
+            throw std::runtime_error("no visible window named Kostibal appeared within " +
+                                     std::to_string(GameLimit.count()) + " ms");
+        }
+        std::this_thread::sleep_for(PollInterval);
+    }
+}
+
+Point GameSession::ScreenOrigin() const {
+    Display* x = display_.Connection();
+    int rootX = 0;
+    int rootY = 0;
+    Window child;
+    XTranslateCoordinates(x, window_, DefaultRootWindow(x), 0, 0, &rootX, &rootY, &child);
+    return {rootX, rootY};
+}
+
+std::string GameSession::Caption() const {
+    Display* x = display_.Connection();
+    // The UTF-8 title that SDL sets; the Latin-1 WM_NAME serves when it is missing.
+    const Atom netWmName = XInternAtom(x, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(x, "UTF8_STRING", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::string title;
+    if (XGetWindowProperty(x, window_, netWmName, 0, 1024, False, utf8, &type, &format, &count,
+                           &after, &data) == Success &&
+        type == utf8 && format == 8) {
+        title.assign(reinterpret_cast<const char*>(data), count);
+    } else {
+        char* name = nullptr;
+        if (XFetchName(x, window_, &name) != 0 && name != nullptr) {
+            title = name;
+            XFree(name);
+        }
+    }
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return title;
+}
+
+std::optional<Screenshot> GameSession::Grab() const {
+    return GrabWindow(display_.Connection(), window_);
+}
+
+void GameSession::Xdotool(const std::vector<std::string>& commands) {
+    std::vector<std::string> argv{KOSTIBAL_XDOTOOL};
+    argv.insert(argv.end(), commands.begin(), commands.end());
+    const CommandResult result = RunCommand(argv, env_, CommandLimit);
+    if (result.TimedOut || !result.Exit.Exited || result.Exit.Code != 0) {
+        throw std::runtime_error("xdotool failed: " + result.Exit.Describe());
+    }
+}
+
+void GameSession::Drag(Button button, Point from, Point to) {
+    const Point origin = ScreenOrigin();
+    auto moveTo = [&](std::vector<std::string>& c, int32_t x, int32_t y) {
+        c.insert(c.end(), {"mousemove", Number(origin.X + x), Number(origin.Y + y)});
+    };
+    const std::string buttonNumber = Number(static_cast<int32_t>(button));
+    std::vector<std::string> c;
+    moveTo(c, from.X, from.Y);
+    c.insert(c.end(), {"sleep", SettleDelay, "mousedown", buttonNumber, "sleep", SettleDelay});
+    const int32_t dx = to.X - from.X;
+    const int32_t dy = to.Y - from.Y;
+    const int32_t steps = std::max(1, (std::max(std::abs(dx), std::abs(dy)) + DragStep - 1) /
+                                          DragStep);
+    for (int32_t i = 1; i <= steps; ++i) {
+        moveTo(c, from.X + dx * i / steps, from.Y + dy * i / steps);
+        c.insert(c.end(), {"sleep", MoveDelay});
+    }
+    c.insert(c.end(), {"sleep", SettleDelay, "mouseup", buttonNumber});
+    Xdotool(c);
+}
+
+void GameSession::RequestClose() {
+    Display* x = display_.Connection();
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window_;
+    event.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(x, window_, False, NoEventMask, &event);
+    XFlush(x);
+}
+
+std::string GameSession::WaitUntil(const Check& check, milliseconds limit) {
+    const auto deadline = Clock::now() + limit;
+    for (;;) {
+        lastPicture_ = Grab();
+        const std::string caption = Caption();
+        std::string complaint = lastPicture_ ? check(caption, *lastPicture_)
+                                             : std::string("the window cannot be read");
+        if (complaint.empty()) {
+            return complaint;
+        }
+        if (auto ended = process_->Poll()) {
+            return complaint + " (and the game has ended: " + ended->Describe() + ")";
+        }
+        if (Clock::now() >= deadline) {
+            return complaint + " (caption \"" + caption + "\", after " +
+                   std::to_string(limit.count()) + " ms)";
+        }
+        std::this_thread::sleep_for(PollInterval);
+    }
+}
+
+}  // namespace kostibal::e2e

@@ -1,0 +1,65 @@
+// The game running on a virtual display: found by its window, driven with real pointer events
+// through xdotool, observed through its caption and its pixels.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "Process.h"
+#include "Screenshot.h"
+#include "VirtualDisplay.h"
+#include "XTypes.h"
+
+namespace kostibal::e2e {
+
+// Pointer buttons as X numbers them.
+enum class Button { Left = 1, Middle = 2, Right = 3 };
+
+// How long any wait for the game may take before a test gives up on it.
+inline constexpr milliseconds GameLimit{10000};
+
+// One run of the game. Stopped (SIGTERM, then SIGKILL) on destruction.
+class GameSession {
+public:
+    // Returns what is still wrong, or an empty string once the game is as wanted.
+    using Check = std::function<std::string(const std::string& caption, const Screenshot& picture)>;
+
+    // Starts the game with the software renderer and waits until its window is mapped. Throws
+    // std::runtime_error when the window does not appear.
+    explicit GameSession(const VirtualDisplay& display);
+    ~GameSession() = default;
+
+    ChildProcess& Process() { return *process_; }
+    WindowId Id() const { return window_; }
+    // Where the client area's top-left corner is on the screen.
+    Point ScreenOrigin() const;
+    // The window's title text.
+    std::string Caption() const;
+    // The client area as it is on the screen now.
+    std::optional<Screenshot> Grab() const;
+
+    // Presses button at from, moves the pointer to to in small steps, releases it there. Points
+    // are in client coordinates and may lie outside the window.
+    void Drag(Button button, Point from, Point to);
+    // Asks the window to close, as a window manager's close button does (WM_DELETE_WINDOW).
+    void RequestClose();
+
+    // Looks at the game until check is satisfied or limit passes; returns check's last
+    // complaint, empty on success.
+    std::string WaitUntil(const Check& check, milliseconds limit = GameLimit);
+    // The picture that WaitUntil looked at last.
+    const std::optional<Screenshot>& LastPicture() const { return lastPicture_; }
+
+private:
+    void Xdotool(const std::vector<std::string>& commands);
+
+    const VirtualDisplay& display_;
+    Environment env_;
+    std::unique_ptr<ChildProcess> process_;
+    WindowId window_ = 0;
+    std::optional<Screenshot> lastPicture_;
+};
+
+}  // namespace kostibal::e2e

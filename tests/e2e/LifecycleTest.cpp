@@ -1,0 +1,61 @@
+// How the game ends: closed or terminated it exits cleanly, and with no display to open it
+// says so in one line and fails.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <functional>
+#include <ostream>
+
+#include "RunningGame.h"
+
+namespace kostibal::e2e {
+namespace {
+
+// A way to ask the running game to end.
+struct Ending {
+    const char* Name;
+    std::function<void(GameSession&)> Ask;
+};
+
+void PrintTo(const Ending& ending, std::ostream* os) { *os << ending.Name; }
+
+class EndingTest : public RunningGame, public ::testing::WithParamInterface<Ending> {};
+
+TEST_P(EndingTest, ExitsWithStatusZero) {
+    GetParam().Ask(Game());
+    const std::optional<ExitStatus> status = Game().Process().WaitFor(GameLimit);
+    ASSERT_TRUE(status) << "the game still runs " << GameLimit.count() << " ms later";
+    EXPECT_TRUE(status->Exited && status->Code == 0) << status->Describe();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Asked, EndingTest,
+    ::testing::Values(Ending{"SigTerm", [](GameSession& g) { g.Process().Signal(SIGTERM); }},
+                      Ending{"WindowClosed", [](GameSession& g) { g.RequestClose(); }},
+                      Ending{"SigTermAfterASlide",
+                             [](GameSession& g) {
+                                 g.Drag(Button::Left, {154, 354}, {154, 460});
+                                 g.Process().Signal(SIGTERM);
+                             }}),
+    [](const ::testing::TestParamInfo<Ending>& info) { return std::string(info.param.Name); });
+
+TEST(NoDisplayTest, FailsWithOneLineOnStandardError) {
+    Environment env = Environment::Inherited();
+    env.Set("DISPLAY", UnusedDisplayName());
+    env.Set("SDL_RENDER_DRIVER", "software");
+    // The game finds its video driver itself; nothing else it could show a window on is left.
+    env.Unset("SDL_VIDEODRIVER");
+    env.Unset("WAYLAND_DISPLAY");
+    ChildProcess game({KOSTIBAL_GAME}, env, Output::Discard, Output::Capture);
+
+    const std::optional<ExitStatus> status = game.WaitFor(GameLimit);
+    ASSERT_TRUE(status) << "the game still runs " << GameLimit.count() << " ms later";
+    EXPECT_TRUE(status->Exited && status->Code == 1) << status->Describe();
+    const std::string& err = game.CapturedErr();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << "standard error:\n" << err;
+    EXPECT_TRUE(err.size() > 1 && err.back() == '\n') << "standard error:\n" << err;
+}
+
+}  // namespace
+}  // namespace kostibal::e2e

@@ -1,0 +1,58 @@
+// The fixture of the game tests: a fresh X server and game per test, started and drawn.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+#include "BoardPicture.h"
+#include "GameSession.h"
+#include "VirtualDisplay.h"
+
+namespace kostibal::e2e {
+
+class RunningGame : public ::testing::Test {
+protected:
+    void SetUp() override {
+        display_ = std::make_unique<VirtualDisplay>();
+        game_ = std::make_unique<GameSession>(*display_);
+        // Drawn and still: the same picture twice in a row, so the start picture that the
+        // tests compare against is complete.
+        std::optional<Screenshot> previous;
+        const std::string complaint =
+            game_->WaitUntil([&](const std::string&, const Screenshot& picture) {
+                std::string drawn = CheckBoardDrawn(picture);
+                const bool still = previous && *previous == picture;
+                previous = picture;
+                if (!drawn.empty()) {
+                    return drawn;
+                }
+                return still ? std::string() : std::string("the picture is still changing");
+            });
+        ASSERT_EQ(complaint, "") << "the board never appeared";
+        start_ = *game_->LastPicture();
+    }
+
+    GameSession& Game() { return *game_; }
+    // The client area once the game had drawn its start position.
+    const Screenshot& StartPicture() const { return *start_; }
+
+private:
+    std::unique_ptr<VirtualDisplay> display_;
+    std::unique_ptr<GameSession> game_;
+    std::optional<Screenshot> start_;
+};
+
+// A check for WaitUntil: the caption is caption and the picture equals expected.
+inline GameSession::Check Shows(std::string caption, Screenshot expected) {
+    return [caption = std::move(caption), expected = std::move(expected)](
+               const std::string& seenCaption, const Screenshot& picture) -> std::string {
+        if (seenCaption != caption) {
+            return "caption is \"" + seenCaption + "\", expected \"" + caption + "\"";
+        }
+        return DescribeDifference(picture, expected);
+    };
+}
+
+}  // namespace kostibal::e2e

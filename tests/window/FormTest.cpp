@@ -1,0 +1,163 @@
+// Pointer delivery: the control under the pointer, left-button capture, and modal boxes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Headless.h"
+
+namespace kostibal {
+namespace {
+
+using testing::ButtonEvent;
+using testing::MotionEvent;
+
+// A control that writes every pointer event it receives into a shared log.
+class Recorder : public ui::Control {
+public:
+    Recorder(const char* name, ui::Bounds bounds, std::vector<std::string>& log)
+        : Control(bounds) {
+        const auto record = [name, &log](const char* what) {
+            return [name, what, &log](ui::Control&, const ui::MouseEvent& e) {
+                static const char* const buttons[] = {"left", "right", "middle"};
+                std::string line = std::string(name) + " " + what;
+                if (std::string(what) != "move") {
+                    line += std::string(" ") + buttons[static_cast<int>(e.Button)];
+                }
+                line += " " + std::to_string(e.X) + "," + std::to_string(e.Y);
+                if (e.Shift.Bits & ui::Modifiers::Double) {
+                    line += " double";
+                }
+                log.push_back(line);
+            };
+        };
+        OnMouseDown = record("down");
+        OnMouseMove = record("move");
+        OnMouseUp = record("up");
+    }
+    void Paint(SDL_Renderer*) override {}
+};
+
+class FormTest : public ::testing::Test {
+protected:
+    FormTest() {
+        form.Add(a);
+        form.Add(b);
+        form.Add(c);
+    }
+    void Send(const SDL_Event& event) { form.HandleEvent(event); }
+    void Press(uint8_t button, int x, int y) { Send(ButtonEvent(form, true, button, x, y)); }
+    void Release(uint8_t button, int x, int y) { Send(ButtonEvent(form, false, button, x, y)); }
+    void Move(int x, int y) { Send(MotionEvent(form, x, y)); }
+
+    ui::Application app;
+    ui::Form form{ui::Form::Options{"routing", 60, 30}};
+    std::vector<std::string> log;
+    Recorder a{"A", {0, 0, 20, 20}, log};
+    Recorder b{"B", {20, 0, 20, 20}, log};
+    Recorder c{"C", {10, 0, 20, 10}, log};  // added last: on top of A and B where they meet
+};
+
+TEST_F(FormTest, EventsGoToTheTopmostControlUnderThePointer) {
+    Move(5, 15);
+    Move(15, 5);
+    Move(25, 15);
+    Move(50, 25);  // bare form: nobody
+    EXPECT_EQ(log, (std::vector<std::string>{"A move 5,15", "C move 5,5", "B move 5,15"}));
+}
+
+TEST_F(FormTest, LeftPressCapturesUntilTheLeftButtonGoesUp) {
+    Press(SDL_BUTTON_LEFT, 5, 15);
+    Move(25, 15);    // over B
+    Move(-30, 900);  // outside the window
+    Press(SDL_BUTTON_RIGHT, 25, 15);
+    Release(SDL_BUTTON_RIGHT, 25, 15);
+    Release(SDL_BUTTON_LEFT, 500, -7);
+    Move(25, 15);
+    EXPECT_EQ(log, (std::vector<std::string>{"A down left 5,15", "A move 25,15", "A move -30,900",
+                                             "A down right 25,15", "A up right 25,15",
+                                             "A up left 500,-7", "B move 5,15"}));
+}
+
+TEST_F(FormTest, RightAndMiddlePressesDoNotCapture) {
+    for (uint8_t button : {uint8_t{SDL_BUTTON_RIGHT}, uint8_t{SDL_BUTTON_MIDDLE}}) {
+        log.clear();
+        Press(button, 5, 15);
+        Move(25, 15);
+        Move(50, 25);
+        Release(button, 25, 15);
+        const std::string name = button == SDL_BUTTON_RIGHT ? "right" : "middle";
+        EXPECT_EQ(log, (std::vector<std::string>{"A down " + name + " 5,15", "B move 5,15",
+                                                 "B up " + name + " 5,15"}));
+    }
+}
+
+TEST_F(FormTest, CoordinatesFollowAControlThatMoves) {
+    Press(SDL_BUTTON_LEFT, 5, 5);
+    a.SetBounds({3, 0, 20, 20});
+    Move(5, 5);
+    EXPECT_EQ(log.back(), "A move 2,5");
+}
+
+TEST_F(FormTest, SecondPressOfADoubleClickArrivesAsAPress) {
+    Press(SDL_BUTTON_LEFT, 5, 5);
+    Release(SDL_BUTTON_LEFT, 5, 5);
+    Send(ButtonEvent(form, true, SDL_BUTTON_LEFT, 5, 5, 2));
+    EXPECT_EQ(log[2], "A down left 5,5 double");
+}
+
+TEST_F(FormTest, OtherButtonsAndOtherWindowsAreIgnored) {
+    Press(SDL_BUTTON_X1, 5, 5);
+    SDL_Event foreign = MotionEvent(form, 5, 5);
+    foreign.motion.windowID = form.WindowId() + 1000;
+    Send(foreign);
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(FormTest, LostReleaseDoesNotKeepTheCaptureForever) {
+    Press(SDL_BUTTON_LEFT, 5, 5);
+    Press(SDL_BUTTON_LEFT, 25, 15);  // its release went missing
+    Move(5, 15);
+    EXPECT_EQ(log.back(), "B move -15,15");
+}
+
+// After a modal box: what was queued while it was open is dropped, and buttons held when it
+// opened count as released.
+TEST_F(FormTest, EndModalDropsQueuedPointerInputAndReleasesHeldButtons) {
+    Press(SDL_BUTTON_LEFT, 5, 15);
+    Move(8, 15);
+    testing::Push(MotionEvent(form, 25, 15));
+    testing::Push(ButtonEvent(form, true, SDL_BUTTON_LEFT, 25, 15));
+    testing::Push(ButtonEvent(form, false, SDL_BUTTON_LEFT, 25, 15));
+    log.clear();
+    form.EndModal();
+    EXPECT_EQ(log, (std::vector<std::string>{"A up left 8,15"}));
+    EXPECT_FALSE(SDL_HasEvents(SDL_MOUSEMOTION, SDL_MOUSEWHEEL));
+    Move(25, 15);
+    EXPECT_EQ(log.back(), "B move 5,15") << "the capture ended with the release";
+}
+
+TEST_F(FormTest, ExposeRedrawsAndCloseEndsTheForm) {
+    const uint64_t frames = form.FramesPresented();
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.windowID = form.WindowId();
+    event.window.event = SDL_WINDOWEVENT_EXPOSED;
+    Send(event);
+    event.window.event = SDL_WINDOWEVENT_RESTORED;
+    Send(event);
+    EXPECT_EQ(form.FramesPresented(), frames + 2);
+    EXPECT_FALSE(form.Closed());
+    event.window.event = SDL_WINDOWEVENT_CLOSE;
+    Send(event);
+    EXPECT_TRUE(form.Closed());
+}
+
+TEST_F(FormTest, CaptionReachesTheWindowTitle) {
+    form.SetCaption("Kostibal: 1");
+    EXPECT_STREQ(SDL_GetWindowTitle(form.Window()), "Kostibal: 1");
+    EXPECT_EQ(form.Caption(), "Kostibal: 1");
+}
+
+}  // namespace
+}  // namespace kostibal
