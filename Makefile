@@ -49,7 +49,7 @@ test: deps-test
 bench: deps-test
 	cmake -S . -B $(BUILD_DIR) -DKOSTIBAL_BENCH=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD_DIR) -j $(JOBS)
-	@echo "No benchmarks yet."
+	$(BUILD_DIR)/bench/kostibal_bench
 
 clean:
 	rm -rf $(BUILD_DIR)

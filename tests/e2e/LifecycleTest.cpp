@@ -2,10 +2,13 @@
 // says so in one line and fails.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <functional>
 #include <ostream>
+#include <stdexcept>
+#include <string>
 
 #include "RunningGame.h"
 
@@ -40,13 +43,50 @@ INSTANTIATE_TEST_SUITE_P(
                              }}),
     [](const ::testing::TestParamInfo<Ending>& info) { return std::string(info.param.Name); });
 
-TEST(NoDisplayTest, FailsWithOneLineOnStandardError) {
+// Where a Wayland client would look for a compositor: nowhere, or in an empty directory. Both
+// leave the game no display at all, even on a desktop that runs one.
+enum class RuntimeDir { Unset, Empty };
+
+struct NoDisplay {
+    const char* Name;
+    RuntimeDir Runtime;
+};
+
+void PrintTo(const NoDisplay& setting, std::ostream* os) { *os << setting.Name; }
+
+class NoDisplayTest : public ::testing::TestWithParam<NoDisplay> {
+protected:
+    void TearDown() override {
+        if (!emptyDir_.empty()) {
+            rmdir(emptyDir_.c_str());
+        }
+    }
+    // A fresh empty directory, removed after the test.
+    std::string EmptyDirectory() {
+        std::string pattern = ::testing::TempDir() + "kostibal-e2e-XXXXXX";
+        if (mkdtemp(pattern.data()) == nullptr) {
+            throw std::runtime_error("mkdtemp failed");
+        }
+        emptyDir_ = pattern;
+        return emptyDir_;
+    }
+
+private:
+    std::string emptyDir_;
+};
+
+TEST_P(NoDisplayTest, FailsWithOneLineOnStandardError) {
     Environment env = Environment::Inherited();
     env.Set("DISPLAY", UnusedDisplayName());
     env.Set("SDL_RENDER_DRIVER", "software");
-    // The game finds its video driver itself; nothing else it could show a window on is left.
+    // The game picks its video driver itself.
     env.Unset("SDL_VIDEODRIVER");
     env.Unset("WAYLAND_DISPLAY");
+    if (GetParam().Runtime == RuntimeDir::Unset) {
+        env.Unset("XDG_RUNTIME_DIR");
+    } else {
+        env.Set("XDG_RUNTIME_DIR", EmptyDirectory());
+    }
     ChildProcess game({KOSTIBAL_GAME}, env, Output::Discard, Output::Capture);
 
     const std::optional<ExitStatus> status = game.WaitFor(GameLimit);
@@ -56,6 +96,12 @@ TEST(NoDisplayTest, FailsWithOneLineOnStandardError) {
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << "standard error:\n" << err;
     EXPECT_TRUE(err.size() > 1 && err.back() == '\n') << "standard error:\n" << err;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Unreachable, NoDisplayTest,
+    ::testing::Values(NoDisplay{"NoRuntimeDirectory", RuntimeDir::Unset},
+                      NoDisplay{"EmptyRuntimeDirectory", RuntimeDir::Empty}),
+    [](const ::testing::TestParamInfo<NoDisplay>& info) { return std::string(info.param.Name); });
 
 }  // namespace
 }  // namespace kostibal::e2e

@@ -1,4 +1,4 @@
-// Test entry that pins SDL to its invisible video driver and software renderer.
+// Test entry that pins SDL to its invisible video driver and its software renderer.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -6,6 +6,8 @@
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_RENDER_DRIVER", "software", 1);
+    // Straight into the window's own framebuffer, not through a GL texture behind it.
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
