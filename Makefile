@@ -18,7 +18,7 @@ all: build
 
 # Installs only the packages dpkg reports absent; updates the lists first when it must install.
 define install_missing
-	@missing=""; for p in $(1); do dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
+	@missing=""; for p in $(1); do dpkg -s $$p 2>/dev/null | grep -q '^Status: install ok installed' || missing="$$missing $$p"; done; \
 	if [ -n "$$missing" ]; then \
 		echo "Installing:$$missing"; \
 		$(SUDO) apt-get update -qq && \
@@ -32,11 +32,10 @@ deps-run:
 deps-test:
 	$(call install_missing,$(TEST_PACKAGES))
 
-$(BUILD_DIR)/CMakeCache.txt:
-	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS)
-
-build: deps-run $(BUILD_DIR)/CMakeCache.txt
-	cmake --build $(BUILD_DIR) -j $(JOBS)
+# Each entry point configures the options it needs; the build folder is shared between them.
+build: deps-run
+	cmake -S . -B $(BUILD_DIR) -DKOSTIBAL_TESTS=OFF -DKOSTIBAL_BENCH=OFF $(CMAKE_FLAGS)
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target kostibal
 
 run: build
 	$(BUILD_DIR)/window/kostibal
