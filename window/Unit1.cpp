@@ -44,7 +44,7 @@ TForm1::TForm1(ui::Application& application)
     using ui::Alignment;
     using ui::Label;
     using ui::Layout;
-    const std::string text3 = "Linuxová verze 2026";
+    const std::string text3 = "Přepsal tým Kostibalu";  // the credit: rewritten by our team
     const std::string text2 = "Tj. přes spodní bílý okraj.";
     const std::string text1 = "Dostaňte žlutý čtverec ven!";
     Label3 = std::make_unique<Label>(ui::Bounds{144, 480, 110, 13}, text3,
