@@ -2,7 +2,6 @@
 #include "BoardPicture.h"
 
 #include <stdexcept>
-#include <vector>
 
 namespace kostibal::e2e {
 namespace {
@@ -109,13 +108,12 @@ std::string CheckBoardDrawn(const Screenshot& picture) {
         return "the client area is " + std::to_string(picture.Width()) + "x" +
                std::to_string(picture.Height());
     }
+    // The button face shows nowhere before the game draws; the frame around it tells a
+    // background-only frame from a drawn board. Nothing about the pieces is asked here, so that
+    // a wrong colour fails the tests about colours and not every test.
     std::string report;
-    Add(report, CheckPixel(picture, {0, 0}, Black, "frame"));
-    Add(report, CheckPixel(picture, {200, 506}, White, "exit"));
-    for (const StartPiece& piece : StartPieces) {
-        Add(report, CheckPixel(picture, piece.Bounds.Centre(), piece.Colours.Face,
-                               std::string(piece.Name) + " centre"));
-    }
+    Add(report, CheckPixel(picture, {1, 1}, Black, "frame"));
+    Add(report, CheckPixel(picture, {110, 410}, ButtonFace, "empty cell"));
     return report;
 }
 

@@ -66,7 +66,7 @@ std::string CheckPiece(const Screenshot& picture, const Area& bounds, const Tile
 // Complaints about the start board: frame, every piece, and the instructions (dark text in each
 // of the three label lines, on the button-face background).
 std::string CheckStartBoard(const Screenshot& picture);
-// Complaints about the few pixels that show the board has been drawn at all.
+// Complaints about the two pixels that show the game has drawn its board at all.
 std::string CheckBoardDrawn(const Screenshot& picture);
 
 // The picture that before turns into when the piece in from slides so that its top-left corner

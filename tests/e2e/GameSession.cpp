@@ -5,7 +5,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include <cmath>
+#include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 #include <thread>
 
@@ -31,6 +32,8 @@ GameSession::GameSession(const VirtualDisplay& display)
     env_.Set("SDL_RENDER_DRIVER", "software");
     process_ = std::make_unique<ChildProcess>(std::vector<std::string>{KOSTIBAL_GAME}, env_);
 
+    // Polled rather than waited for with --sync, so that a game that dies on the way is
+    // reported at once and not after the whole wait.
     const auto deadline = Clock::now() + GameLimit;
     for (;;) {
         const CommandResult found = RunCommand(

@@ -53,8 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PlayTest, SlidingBackRestoresTheStartPictureAndCountsTwo) {
     Game().Drag(Button::Left, {154, 354}, {154, 460});
     const Area& image7 = Start("Image7").Bounds;
-    ASSERT_EQ(Game().WaitUntil(Shows("Kostibal: 1", AfterSlide(StartPicture(), image7, {104, 404}))),
-              "");
+    const Screenshot down = AfterSlide(StartPicture(), image7, {104, 404});
+    ASSERT_EQ(Game().WaitUntil(Shows("Kostibal: 1", down)), "");
     Game().Drag(Button::Left, {154, 454}, {154, 350});
     // The instructions that Image7 covered are drawn again.
     EXPECT_EQ(Game().WaitUntil(Shows("Kostibal: 2", StartPicture())), "");

@@ -18,7 +18,7 @@ struct Rgb {
     uint8_t G = 0;
     uint8_t B = 0;
 
-    // From 0xRRGGBB, the way colours are written in the game's description.
+    // From 0xRRGGBB, as colours are written everywhere else in the game.
     static constexpr Rgb Hex(uint32_t rgb) {
         return {static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8),
                 static_cast<uint8_t>(rgb)};

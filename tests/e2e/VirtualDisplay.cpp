@@ -65,8 +65,8 @@ VirtualDisplay::VirtualDisplay() {
     const size_t end = line.find('\n');
     if (end == std::string::npos || end == 0) {
         const ExitStatus status = server_->Stop();
-        throw std::runtime_error("Xvfb did not report a display (it ended with " +
-                                 status.Describe() + ")");
+        throw std::runtime_error("Xvfb did not report a display; stopped with " +
+                                 status.Describe());
     }
     name_ = ":" + line.substr(0, end);
     connection_ = XOpenDisplay(name_.c_str());
