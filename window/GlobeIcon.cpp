@@ -6,10 +6,12 @@ namespace kostibal {
 namespace {
 
 // The 16 standard colours, in their usual order.
+// clang-format off
 enum Standard : uint8_t {
     Black, Maroon, Green, Olive, Navy, Purple, Teal, Silver,
     Grey, Red, Lime, Yellow, Blue, Fuchsia, Aqua, White
 };
+// clang-format on
 
 bool InEllipse(double x, double y, double cx, double cy, double rx, double ry) {
     const double dx = (x - cx) / rx;
@@ -21,6 +23,7 @@ bool InEllipse(double x, double y, double cx, double cy, double rx, double ry) {
 
 ui::Bitmap MakeGlobeIcon() {
     constexpr int size = 32;
+    // clang-format off
     ui::Bitmap icon(size, size,
                     {{0x00, 0x00, 0x00}, {0x80, 0x00, 0x00}, {0x00, 0x80, 0x00},
                      {0x80, 0x80, 0x00}, {0x00, 0x00, 0x80}, {0x80, 0x00, 0x80},
@@ -28,6 +31,7 @@ ui::Bitmap MakeGlobeIcon() {
                      {0xFF, 0x00, 0x00}, {0x00, 0xFF, 0x00}, {0xFF, 0xFF, 0x00},
                      {0x00, 0x00, 0xFF}, {0xFF, 0x00, 0xFF}, {0x00, 0xFF, 0xFF},
                      {0xFF, 0xFF, 0xFF}});
+    // clang-format on
     // The continents, as ellipses centre x, centre y, radius x, radius y.
     const double land[][4] = {
         {11, 10, 5, 3.5}, {8, 14, 2.5, 3}, {19, 19, 3.5, 6}, {21, 9, 3, 2}, {11, 22, 2, 2.5}};

@@ -36,9 +36,9 @@ GameSession::GameSession(const VirtualDisplay& display)
     // reported at once and not after the whole wait.
     const auto deadline = Clock::now() + GameLimit;
     for (;;) {
-        const CommandResult found = RunCommand(
-            {KOSTIBAL_XDOTOOL, "search", "--onlyvisible", "--name", "^Kostibal"}, env_,
-            CommandLimit);
+        const CommandResult found =
+            RunCommand({KOSTIBAL_XDOTOOL, "search", "--onlyvisible", "--name", "^Kostibal"}, env_,
+                       CommandLimit);
         if (found.Exit.Exited && found.Exit.Code == 0 && !found.Out.empty()) {
             window_ = std::stoul(found.Out);
             return;
@@ -116,8 +116,8 @@ void GameSession::Drag(Button button, Point from, Point to) {
     c.insert(c.end(), {"sleep", SettleDelay, "mousedown", buttonNumber, "sleep", SettleDelay});
     const int32_t dx = to.X - from.X;
     const int32_t dy = to.Y - from.Y;
-    const int32_t steps = std::max(1, (std::max(std::abs(dx), std::abs(dy)) + DragStep - 1) /
-                                          DragStep);
+    const int32_t steps =
+        std::max(1, (std::max(std::abs(dx), std::abs(dy)) + DragStep - 1) / DragStep);
     for (int32_t i = 1; i <= steps; ++i) {
         moveTo(c, from.X + dx * i / steps, from.Y + dy * i / steps);
         c.insert(c.end(), {"sleep", MoveDelay});
@@ -144,8 +144,8 @@ std::string GameSession::WaitUntil(const Check& check, milliseconds limit) {
     for (;;) {
         lastPicture_ = Grab();
         const std::string caption = Caption();
-        std::string complaint = lastPicture_ ? check(caption, *lastPicture_)
-                                             : std::string("the window cannot be read");
+        std::string complaint =
+            lastPicture_ ? check(caption, *lastPicture_) : std::string("the window cannot be read");
         if (complaint.empty()) {
             return complaint;
         }

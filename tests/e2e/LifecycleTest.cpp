@@ -97,11 +97,12 @@ TEST_P(NoDisplayTest, FailsWithOneLineOnStandardError) {
     EXPECT_TRUE(err.size() > 1 && err.back() == '\n') << "standard error:\n" << err;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Unreachable, NoDisplayTest,
-    ::testing::Values(NoDisplay{"NoRuntimeDirectory", RuntimeDir::Unset},
-                      NoDisplay{"EmptyRuntimeDirectory", RuntimeDir::Empty}),
-    [](const ::testing::TestParamInfo<NoDisplay>& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Unreachable, NoDisplayTest,
+                         ::testing::Values(NoDisplay{"NoRuntimeDirectory", RuntimeDir::Unset},
+                                           NoDisplay{"EmptyRuntimeDirectory", RuntimeDir::Empty}),
+                         [](const ::testing::TestParamInfo<NoDisplay>& info) {
+                             return std::string(info.param.Name);
+                         });
 
 }  // namespace
 }  // namespace kostibal::e2e

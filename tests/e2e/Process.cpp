@@ -81,8 +81,8 @@ void Environment::Unset(const std::string& name) {
     std::erase_if(entries_, [&](const std::string& e) { return e.starts_with(prefix); });
 }
 
-ChildProcess::ChildProcess(const std::vector<std::string>& argv, const Environment& env,
-                           Output out, Output err, int keepFd) {
+ChildProcess::ChildProcess(const std::vector<std::string>& argv, const Environment& env, Output out,
+                           Output err, int keepFd) {
     // Everything the child needs is built before the fork: after it, only async-signal-safe
     // calls are allowed.
     std::vector<char*> args;

@@ -8,9 +8,7 @@ namespace {
 
 using StartTest = RunningGame;
 
-TEST_F(StartTest, CaptionIsTheGamesNameWithoutACount) {
-    EXPECT_EQ(Game().Caption(), "Kostibal");
-}
+TEST_F(StartTest, CaptionIsTheGamesNameWithoutACount) { EXPECT_EQ(Game().Caption(), "Kostibal"); }
 
 TEST_F(StartTest, WindowHasItsFixedPlaceAndClientSize) {
     const Point origin = Game().ScreenOrigin();

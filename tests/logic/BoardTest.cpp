@@ -29,9 +29,9 @@ TEST(Board, PiecesStandAtTheirStartPositionsInPieceOrder) {
         const Piece& p = puzzle.Pieces()[i];
         SCOPED_TRACE(expected[i].name);
         EXPECT_EQ(p.Name, expected[i].name);
-        EXPECT_EQ(p.Bounds(), (Rect{expected[i].left, expected[i].top,
-                                    expected[i].left + expected[i].width,
-                                    expected[i].top + expected[i].height}));
+        EXPECT_EQ(p.Bounds(),
+                  (Rect{expected[i].left, expected[i].top, expected[i].left + expected[i].width,
+                        expected[i].top + expected[i].height}));
         EXPECT_EQ(p.TileKind, expected[i].tile);
         EXPECT_EQ(puzzle.FindPiece(expected[i].name), &p);
     }
@@ -72,8 +72,8 @@ TEST(Board, ContainmentLeavesRightAndBottomEdgesOutside) {
         bool inImage1, inImage10;
     };
     const Case cases[] = {
-        {104, 4, true, false},   {303, 203, true, false}, {304, 4, false, false},
-        {104, 204, false, true}, {103, 4, false, false},  {104, 3, false, false},
+        {104, 4, true, false},   {303, 203, true, false},  {304, 4, false, false},
+        {104, 204, false, true}, {103, 4, false, false},   {104, 3, false, false},
         {303, 303, false, true}, {304, 204, false, false},
     };
     for (const Case& c : cases) {

@@ -16,7 +16,9 @@ class FakeWindow : public PuzzleWindow {
 public:
     void PieceMoved(const Piece& piece, const Rect& previous) override {
         const Rect now = piece.Bounds();
-        const char* field = now.Top != previous.Top ? "top" : now.Left != previous.Left ? "left" : "none";
+        const char* field = now.Top != previous.Top     ? "top"
+                            : now.Left != previous.Left ? "left"
+                                                        : "none";
         Log.push_back(std::string("move ") + std::string(piece.Name) + " " + field);
     }
     void RepaintNow(const Piece& piece) override {

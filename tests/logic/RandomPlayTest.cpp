@@ -71,7 +71,9 @@ public:
     int Boxes() const { return window_.Boxes; }
 
 private:
-    int Uniform(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+    int Uniform(int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random_);
+    }
 
     Event Next(bool allowIdle) {
         Event event;
@@ -81,7 +83,7 @@ private:
         }
         event.kind = roll < 60 ? Event::Press : roll < 90 ? Event::Move : Event::Release;
         const int buttonRoll = Uniform(0, 9);
-        event.button = buttonRoll < 7 ? MouseButton::Left
+        event.button = buttonRoll < 7   ? MouseButton::Left
                        : buttonRoll < 9 ? MouseButton::Right
                                         : MouseButton::Middle;
         if (Uniform(0, 3) == 0) {

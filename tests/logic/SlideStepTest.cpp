@@ -114,10 +114,10 @@ TEST_F(SlideStepTest, RefusedSlidesStopAtTheFirstCallUncounted) {
         EXPECT_EQ(puzzle.Session().MoveCount, 0);
         EXPECT_EQ(window.Caption, "Kostibal");
         // The refused step still writes back where the piece stands and repaints it.
-        EXPECT_EQ(window.Log, (std::vector<std::string>{"move " + std::string(c.name) + " none",
-                                                        "move " + std::string(c.name) + " none",
-                                                        "repaint " + std::string(c.name),
-                                                        "remove"}));
+        EXPECT_EQ(window.Log,
+                  (std::vector<std::string>{"move " + std::string(c.name) + " none",
+                                            "move " + std::string(c.name) + " none",
+                                            "repaint " + std::string(c.name), "remove"}));
     }
     EXPECT_EQ(BoardFault(puzzle), "");
 }
@@ -147,12 +147,12 @@ TEST_F(SlideStepTest, PieceFitsRewritesAllFourValuesOnAHit) {
     int32_t newTop = 9, newLeft = 104;
     int32_t targetTop = 104, targetLeft = 104;
     EXPECT_TRUE(puzzle.PieceFits(image1, newTop, newLeft, targetTop, targetLeft));
-    EXPECT_TRUE(puzzle.PieceFits(*puzzle.FindPiece("Image9"), newTop, newLeft, targetTop,
-                                 targetLeft));
+    EXPECT_TRUE(
+        puzzle.PieceFits(*puzzle.FindPiece("Image9"), newTop, newLeft, targetTop, targetLeft));
     EXPECT_EQ(targetTop, 104);
     EXPECT_EQ(newTop, 9);
-    EXPECT_FALSE(puzzle.PieceFits(*puzzle.FindPiece("Image10"), newTop, newLeft, targetTop,
-                                  targetLeft));
+    EXPECT_FALSE(
+        puzzle.PieceFits(*puzzle.FindPiece("Image10"), newTop, newLeft, targetTop, targetLeft));
     EXPECT_EQ(newTop, image1.Top);
     EXPECT_EQ(newLeft, image1.Left);
     EXPECT_EQ(targetTop, image1.Top);
@@ -200,9 +200,9 @@ TEST_F(SlideStepTest, NoBoxUnlessTheSquareIsOverTheExit) {
     const struct {
         const char* name;
         int32_t left, top;
-    } layout[] = {{"Image1", 104, 304}, {"Image2", 104, 4},  {"Image3", 4, 4},
-                  {"Image4", 304, 304}, {"Image5", 304, 4},  {"Image6", 204, 4},
-                  {"Image7", 204, 104}, {"Image8", 4, 204},  {"Image9", 304, 204},
+    } layout[] = {{"Image1", 104, 304}, {"Image2", 104, 4}, {"Image3", 4, 4},
+                  {"Image4", 304, 304}, {"Image5", 304, 4}, {"Image6", 204, 4},
+                  {"Image7", 204, 104}, {"Image8", 4, 204}, {"Image9", 304, 204},
                   {"Image10", 104, 204}};
     for (const auto& p : layout) {
         Place(other, p.name, p.left, p.top);

@@ -15,8 +15,7 @@ using testing::MotionEvent;
 // A control that writes every pointer event it receives into a shared log.
 class Recorder : public ui::Control {
 public:
-    Recorder(const char* name, ui::Bounds bounds, std::vector<std::string>& log)
-        : Control(bounds) {
+    Recorder(const char* name, ui::Bounds bounds, std::vector<std::string>& log) : Control(bounds) {
         const auto record = [name, &log](const char* what) {
             return [name, what, &log](ui::Control&, const ui::MouseEvent& e) {
                 static const char* const buttons[] = {"left", "right", "middle"};

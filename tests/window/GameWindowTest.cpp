@@ -76,8 +76,9 @@ void ExpectTile(const std::vector<ui::Color>& shot, const Piece& piece) {
         }
         return n;
     };
-    for (int band : {run(midX, top, 0, 1, colors.Dark), run(left, midY, 1, 0, colors.Dark),
-                     run(midX, bottom, 0, -1, colors.Light), run(right, midY, -1, 0, colors.Light)}) {
+    for (int band :
+         {run(midX, top, 0, 1, colors.Dark), run(left, midY, 1, 0, colors.Dark),
+          run(midX, bottom, 0, -1, colors.Light), run(right, midY, -1, 0, colors.Light)}) {
         EXPECT_TRUE(band == 6 || band == 7) << "band of " << band;
     }
     EXPECT_EQ(at(midX, midY), colors.Face);
@@ -175,9 +176,9 @@ TEST_F(GameWindowTest, BlockedAndRightButtonDragsChangeNothing) {
 // closes, and the button that pushed the square counts as released.
 TEST_F(GameWindowTest, WinBoxGreetsOnceAndLeavesTheBoardAsItWas) {
     Puzzle& board = form1.Board();
-    for (const auto& [name, left, top] : {std::tuple{"Image1", 104, 304},
-                                          std::tuple{"Image7", 104, 4},
-                                          std::tuple{"Image6", 204, 4}}) {
+    for (const auto& [name, left, top] :
+         {std::tuple{"Image1", 104, 304}, std::tuple{"Image7", 104, 4},
+          std::tuple{"Image6", 204, 4}}) {
         board.FindPiece(name)->Left = left;
         board.FindPiece(name)->Top = top;
     }

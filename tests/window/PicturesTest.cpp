@@ -65,8 +65,8 @@ TEST(Pictures, IconIsAGlobeInTheSixteenColoursInsideARedBorder) {
     const ui::Bitmap icon = MakeGlobeIcon();
     ASSERT_EQ(icon.Width(), 32);
     ASSERT_EQ(icon.Height(), 32);
-    const ui::Color red{0xFF, 0, 0}, blue{0, 0, 0xFF}, olive{0x80, 0x80, 0},
-        grey{0xC0, 0xC0, 0xC0}, white{0xFF, 0xFF, 0xFF};
+    const ui::Color red{0xFF, 0, 0}, blue{0, 0, 0xFF}, olive{0x80, 0x80, 0}, grey{0xC0, 0xC0, 0xC0},
+        white{0xFF, 0xFF, 0xFF};
     std::set<int> used;
     int sea = 0, land = 0, ground = 0;
     for (int y = 0; y < 32; ++y) {

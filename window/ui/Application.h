@@ -15,8 +15,8 @@ class Application {
 public:
     using IdleHandler = std::function<void(bool& done)>;
     // Shows a modal box with one OK button; false when none could be shown.
-    using MessageBoxFunction = std::function<bool(const std::string& text,
-                                                  const std::string& caption)>;
+    using MessageBoxFunction =
+        std::function<bool(const std::string& text, const std::string& caption)>;
 
     // Starts SDL's video and text rendering; throws Error when there is no display to show a
     // window on.

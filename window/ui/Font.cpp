@@ -19,8 +19,11 @@ using Pattern = std::unique_ptr<FcPattern, PatternDeleter>;
 char32_t NextCodePoint(std::string_view text, std::size_t& i) {
     const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
     const unsigned char lead = byte(i);
-    int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3
-                               : (lead >> 3) == 0x1E ? 4 : 0;
+    int length = lead < 0x80           ? 1
+                 : (lead >> 5) == 0x6  ? 2
+                 : (lead >> 4) == 0xE  ? 3
+                 : (lead >> 3) == 0x1E ? 4
+                                       : 0;
     if (length == 0 || i + length > text.size()) {
         ++i;
         return U'\uFFFD';
@@ -39,8 +42,8 @@ char32_t NextCodePoint(std::string_view text, std::size_t& i) {
 
 }  // namespace
 
-std::optional<Font> Font::Open(const std::string& families, int pixelHeight, bool bold,
-                               bool italic, std::string& problem) {
+std::optional<Font> Font::Open(const std::string& families, int pixelHeight, bool bold, bool italic,
+                               std::string& problem) {
     if (FcInit() == FcFalse) {
         problem = "fontconfig cannot load its configuration";
         return std::nullopt;

@@ -42,8 +42,8 @@ SDL_Renderer* CreateRenderer(SDL_Window* window) {
 }  // namespace
 
 Form::Form(const Options& options) : options_(options), caption_(options.Caption) {
-    window_.reset(SDL_CreateWindow(caption_.c_str(), options.Left, options.Top,
-                                   options.ClientWidth, options.ClientHeight,
+    window_.reset(SDL_CreateWindow(caption_.c_str(), options.Left, options.Top, options.ClientWidth,
+                                   options.ClientHeight,
                                    SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!window_) {
         throw Error(std::string("cannot create a window: ") + SDL_GetError());

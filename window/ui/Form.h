@@ -76,8 +76,8 @@ private:
     void Draw();
     // The button goes up at the last pointer position; a left release ends the capture.
     void Release(MouseButton button);
-    void Deliver(MouseHandler Control::*handler, Control* target, MouseButton button, int x,
-                 int y, int clicks);
+    void Deliver(MouseHandler Control::*handler, Control* target, MouseButton button, int x, int y,
+                 int clicks);
 
     Options options_;
     std::unique_ptr<SDL_Window, WindowDeleter> window_;
@@ -88,9 +88,9 @@ private:
     uint64_t frames_ = 0;
     bool closed_ = false;
 
-    bool capturing_ = false;          // the left button went down on this form and is still down
-    Control* captured_ = nullptr;     // who took it; nullptr for the bare form
-    uint8_t heldButtons_ = 0;         // Modifiers bits of the buttons pressed and not released
+    bool capturing_ = false;       // the left button went down on this form and is still down
+    Control* captured_ = nullptr;  // who took it; nullptr for the bare form
+    uint8_t heldButtons_ = 0;      // Modifiers bits of the buttons pressed and not released
     int lastX_ = 0;
     int lastY_ = 0;
 };
