@@ -107,15 +107,6 @@ void TForm1::AddPieceView(std::string_view name) {
     pieceViews_.push_back(std::move(view));
 }
 
-const ui::ImageView* TForm1::ViewOf(const Piece& piece) const {
-    for (const auto& view : pieceViews_) {
-        if (&view->Model() == &piece) {
-            return view.get();
-        }
-    }
-    return nullptr;
-}
-
 // The whole client area is drawn at every repaint, so a move needs no bookkeeping of its own.
 void TForm1::PieceMoved(const Piece&, const Rect&) {}
 

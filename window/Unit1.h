@@ -29,8 +29,6 @@ public:
 
     ui::Form& Form() { return form_; }
     Puzzle& Board() { return puzzle_; }
-    // The view of a piece, or nullptr.
-    const ui::ImageView* ViewOf(const Piece& piece) const;
 
     void PieceMoved(const Piece& piece, const Rect& previous) override;
     void RepaintNow(const Piece& piece) override;
@@ -47,7 +45,6 @@ private:
         ui::Bounds GetBounds() const override {
             return {piece_.Left, piece_.Top, piece_.Width, piece_.Height};
         }
-        const Piece& Model() const { return piece_; }
 
     private:
         const Piece& piece_;
