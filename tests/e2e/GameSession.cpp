@@ -64,8 +64,7 @@ Point GameSession::ScreenOrigin() const {
     return {rootX, rootY};
 }
 
-std::string GameSession::Caption() const {
-    Display* x = display_.Connection();
+std::string WindowTitle(XConnection* x, WindowId window) {
     // The UTF-8 title that SDL sets; the Latin-1 WM_NAME serves when it is missing.
     const Atom netWmName = XInternAtom(x, "_NET_WM_NAME", False);
     const Atom utf8 = XInternAtom(x, "UTF8_STRING", False);
@@ -75,13 +74,13 @@ std::string GameSession::Caption() const {
     unsigned long after = 0;
     unsigned char* data = nullptr;
     std::string title;
-    if (XGetWindowProperty(x, window_, netWmName, 0, 1024, False, utf8, &type, &format, &count,
+    if (XGetWindowProperty(x, window, netWmName, 0, 1024, False, utf8, &type, &format, &count,
                            &after, &data) == Success &&
         type == utf8 && format == 8) {
         title.assign(reinterpret_cast<const char*>(data), count);
     } else {
         char* name = nullptr;
-        if (XFetchName(x, window_, &name) != 0 && name != nullptr) {
+        if (XFetchName(x, window, &name) != 0 && name != nullptr) {
             title = name;
             XFree(name);
         }
@@ -91,6 +90,30 @@ std::string GameSession::Caption() const {
     }
     return title;
 }
+
+WindowId FindViewableWindow(XConnection* x, const std::string& title) {
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    WindowId found = 0;
+    if (XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count) == 0) {
+        return 0;
+    }
+    for (unsigned int i = 0; i < count && found == 0; ++i) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(x, children[i], &attributes) != 0 &&
+            attributes.map_state == IsViewable && WindowTitle(x, children[i]) == title) {
+            found = children[i];
+        }
+    }
+    if (children != nullptr) {
+        XFree(children);
+    }
+    return found;
+}
+
+std::string GameSession::Caption() const { return WindowTitle(display_.Connection(), window_); }
 
 std::optional<Screenshot> GameSession::Grab() const {
     return GrabWindow(display_.Connection(), window_);

@@ -20,6 +20,11 @@ enum class Button { Left = 1, Middle = 2, Right = 3 };
 // How long any wait for the game may take before a test gives up on it.
 inline constexpr milliseconds GameLimit{10000};
 
+// A window's title: its UTF-8 _NET_WM_NAME, else its WM_NAME.
+std::string WindowTitle(XConnection* x, WindowId window);
+// A mapped top-level window titled title, or 0.
+WindowId FindViewableWindow(XConnection* x, const std::string& title);
+
 // One run of the game. Stopped (SIGTERM, then SIGKILL) on destruction.
 class GameSession {
 public:
@@ -32,6 +37,8 @@ public:
     ~GameSession() = default;
 
     ChildProcess& Process() { return *process_; }
+    // The environment the game runs in, for other X clients started against the same display.
+    const Environment& ClientEnvironment() const { return env_; }
     WindowId Id() const { return window_; }
     // Where the client area's top-left corner is on the screen.
     Point ScreenOrigin() const;

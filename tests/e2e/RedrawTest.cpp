@@ -17,7 +17,7 @@ TEST_F(RedrawTest, UncoveredBoardIsRedrawnWhereThePiecesStand) {
     // A magenta window over most of the board; what it leaves behind must be drawn by the game.
     const Point origin = Game().ScreenOrigin();
     {
-        PlainWindow cover(Display().Connection(), {origin.X + 50, origin.Y + 50, 300, 420},
+        PlainWindow cover(Xvfb().Connection(), {origin.X + 50, origin.Y + 50, 300, 420},
                           Rgb::Hex(0xFF00FF));
         ASSERT_TRUE(cover.Map());
         cover.Fill({0, 0, 300, 420}, Rgb::Hex(0xFF00FF));

@@ -35,7 +35,7 @@ protected:
     }
 
     GameSession& Game() { return *game_; }
-    VirtualDisplay& Display() { return *display_; }
+    VirtualDisplay& Xvfb() { return *display_; }
     // The client area once the game had drawn its start position.
     const Screenshot& StartPicture() const { return *start_; }
 

@@ -17,6 +17,17 @@ std::optional<MouseButton> ButtonOf(uint8_t sdlButton) {
     }
 }
 
+constexpr MouseButton AllButtons[] = {MouseButton::Left, MouseButton::Right, MouseButton::Middle};
+
+uint32_t SdlMaskOf(MouseButton button) {
+    switch (button) {
+        case MouseButton::Left: return SDL_BUTTON_LMASK;
+        case MouseButton::Right: return SDL_BUTTON_RMASK;
+        case MouseButton::Middle: return SDL_BUTTON_MMASK;
+    }
+    return 0;
+}
+
 uint8_t BitOf(MouseButton button) {
     switch (button) {
         case MouseButton::Left: return Modifiers::Left;
@@ -174,17 +185,14 @@ void Form::HandleEvent(const SDL_Event& event) {
             }
             lastX_ = event.button.x;
             lastY_ = event.button.y;
+            const bool missedPress = (staleButtons_ & BitOf(*button)) != 0;
+            staleButtons_ &= static_cast<uint8_t>(~BitOf(*button));
             if (event.type == SDL_MOUSEBUTTONDOWN) {
-                // A left press while a capture stands means its release was lost: start afresh.
-                if (*button == MouseButton::Left) {
-                    capturing_ = true;
-                    captured_ = ControlAt(lastX_, lastY_);
-                }
-                Control* target = capturing_ ? captured_ : ControlAt(lastX_, lastY_);
-                heldButtons_ |= BitOf(*button);
-                Deliver(&Control::OnMouseDown, target, *button, lastX_, lastY_,
-                        event.button.clicks);
+                Press(*button, event.button.clicks);
             } else {
+                if (missedPress) {
+                    Press(*button, 1);
+                }
                 Release(*button);
             }
             return;
@@ -195,6 +203,7 @@ void Form::HandleEvent(const SDL_Event& event) {
             }
             lastX_ = event.motion.x;
             lastY_ = event.motion.y;
+            CatchUpMissedPresses();
             Control* target = capturing_ ? captured_ : ControlAt(lastX_, lastY_);
             Deliver(&Control::OnMouseMove, target, MouseButton::Left, lastX_, lastY_, 0);
             return;
@@ -206,11 +215,47 @@ void Form::HandleEvent(const SDL_Event& event) {
 void Form::EndModal() {
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_MOUSEMOTION, SDL_MOUSEWHEEL);
-    for (MouseButton button : {MouseButton::Left, MouseButton::Right, MouseButton::Middle}) {
+    for (MouseButton button : AllButtons) {
         if ((heldButtons_ & BitOf(button)) != 0) {
             Release(button);
         }
     }
+    // SDL lets go of the pointer while its box is open, so a release made then may reach
+    // another window, and SDL goes on believing the button held: it would then drop the next
+    // real press of it as no change. Such buttons are remembered, and their next press is
+    // recognised from the pointer's real state instead.
+    const uint32_t believed = SDL_GetMouseState(nullptr, nullptr);
+    const uint32_t real = SDL_GetGlobalMouseState(nullptr, nullptr);
+    staleButtons_ = 0;
+    for (MouseButton button : AllButtons) {
+        if ((believed & SdlMaskOf(button)) != 0 && (real & SdlMaskOf(button)) == 0) {
+            staleButtons_ |= BitOf(button);
+        }
+    }
+}
+
+void Form::CatchUpMissedPresses() {
+    if (staleButtons_ == 0) {
+        return;
+    }
+    const uint32_t real = SDL_GetGlobalMouseState(nullptr, nullptr);
+    for (MouseButton button : AllButtons) {
+        if ((staleButtons_ & BitOf(button)) != 0 && (real & SdlMaskOf(button)) != 0) {
+            staleButtons_ &= static_cast<uint8_t>(~BitOf(button));
+            Press(button, 1);
+        }
+    }
+}
+
+void Form::Press(MouseButton button, int clicks) {
+    // A left press while a capture stands means its release was lost: start afresh.
+    if (button == MouseButton::Left) {
+        capturing_ = true;
+        captured_ = ControlAt(lastX_, lastY_);
+    }
+    Control* target = capturing_ ? captured_ : ControlAt(lastX_, lastY_);
+    heldButtons_ |= BitOf(button);
+    Deliver(&Control::OnMouseDown, target, button, lastX_, lastY_, clicks);
 }
 
 void Form::Release(MouseButton button) {

@@ -74,8 +74,12 @@ public:
 
 private:
     void Draw();
+    // The button goes down at the last pointer position; a left press captures the pointer.
+    void Press(MouseButton button, int clicks);
     // The button goes up at the last pointer position; a left release ends the capture.
     void Release(MouseButton button);
+    // Presses of buttons SDL wrongly believes held, recognised from the pointer's real state.
+    void CatchUpMissedPresses();
     void Deliver(MouseHandler Control::*handler, Control* target, MouseButton button, int x, int y,
                  int clicks);
 
@@ -91,6 +95,7 @@ private:
     bool capturing_ = false;       // the left button went down on this form and is still down
     Control* captured_ = nullptr;  // who took it; nullptr for the bare form
     uint8_t heldButtons_ = 0;      // Modifiers bits of the buttons pressed and not released
+    uint8_t staleButtons_ = 0;     // released during a modal box behind SDL's back
     int lastX_ = 0;
     int lastY_ = 0;
 };
