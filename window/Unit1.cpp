@@ -57,7 +57,7 @@ TForm1::TForm1(ui::Application& application)
                                      LabelFont(boldFont_, true, false, text1),
                                      Label::Style{Alignment::Center, Layout::Bottom, true});
     if (!fontProblem_.empty()) {
-        std::fprintf(stderr, "kostibal: warning: %s; the labels stay empty\n",
+        std::fprintf(stderr, "kostibal: warning: %s; labels without a face stay empty\n",
                      fontProblem_.c_str());
     }
     form_.Add(*Label3);

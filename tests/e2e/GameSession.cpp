@@ -25,12 +25,16 @@ std::string Number(int32_t n) { return std::to_string(n); }
 
 }  // namespace
 
-GameSession::GameSession(const VirtualDisplay& display)
+GameSession::GameSession(const VirtualDisplay& display, const Settings& settings)
     : display_(display), env_(display.ClientEnvironment()) {
     // SDL's own variables: X11 without GL, which Xvfb does not offer everywhere.
     env_.Set("SDL_VIDEODRIVER", "x11");
     env_.Set("SDL_RENDER_DRIVER", "software");
-    process_ = std::make_unique<ChildProcess>(std::vector<std::string>{KOSTIBAL_GAME}, env_);
+    for (const auto& [name, value] : settings.Variables) {
+        env_.Set(name, value);
+    }
+    process_ = std::make_unique<ChildProcess>(std::vector<std::string>{KOSTIBAL_GAME}, env_,
+                                              Output::Inherit, settings.Errors);
 
     // Polled rather than waited for with --sync, so that a game that dies on the way is
     // reported at once and not after the whole wait.

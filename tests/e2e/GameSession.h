@@ -6,6 +6,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Process.h"
 #include "Screenshot.h"
@@ -33,7 +35,13 @@ public:
 
     // Starts the game with the software renderer and waits until its window is mapped. Throws
     // std::runtime_error when the window does not appear.
-    explicit GameSession(const VirtualDisplay& display);
+    // What a test may change about the game's start.
+    struct Settings {
+        std::vector<std::pair<std::string, std::string>> Variables;  // extra environment
+        Output Errors = Output::Inherit;                             // its standard error
+    };
+    explicit GameSession(const VirtualDisplay& display) : GameSession(display, Settings{}) {}
+    GameSession(const VirtualDisplay& display, const Settings& settings);
     ~GameSession() = default;
 
     ChildProcess& Process() { return *process_; }

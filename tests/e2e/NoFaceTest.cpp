@@ -1,0 +1,38 @@
+// With no typeface installed at all the game says so once and plays on without label text.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+
+#include "BoardPicture.h"
+#include "GameSession.h"
+#include "VirtualDisplay.h"
+
+namespace kostibal::e2e {
+namespace {
+
+TEST(NoFaceTest, WarnsOnceAndStillPlays) {
+    // A fontconfig configuration that names no font directory.
+    const std::string config = ::testing::TempDir() + "kostibal-no-fonts.conf";
+    std::ofstream(config) << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
+    VirtualDisplay display;
+    GameSession game(display, {{{"FONTCONFIG_FILE", config}}, Output::Capture});
+
+    game.Drag(Button::Left, {154, 354}, {154, 460});
+    EXPECT_EQ(game.WaitUntil([](const std::string& caption, const Screenshot& picture) {
+        if (caption != "Kostibal: 1") {
+            return "caption is \"" + caption + "\"";
+        }
+        // Where the instructions stand when a face is found: the bare button face.
+        return CheckArea(picture, {204, 404, 100, 100}, ButtonFace);
+    }),
+              "");
+    const std::string& err = game.Process().CapturedErr();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << "standard error:\n" << err;
+    EXPECT_NE(err.find("warning"), std::string::npos) << "standard error:\n" << err;
+    std::remove(config.c_str());
+}
+
+}  // namespace
+}  // namespace kostibal::e2e
