@@ -46,7 +46,7 @@ test: deps-test
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
 bench: deps-test
-	cmake -S . -B $(BUILD_DIR) -DKOSTIBAL_BENCH=ON $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD_DIR) -DKOSTIBAL_TESTS=ON -DKOSTIBAL_BENCH=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 	$(BUILD_DIR)/bench/kostibal_bench
 
