@@ -201,9 +201,10 @@ void Form::HandleEvent(const SDL_Event& event) {
             if (event.motion.windowID != windowId_) {
                 return;
             }
+            // A press SDL dropped happened where the pointer was before this move.
+            CatchUpMissedPresses();
             lastX_ = event.motion.x;
             lastY_ = event.motion.y;
-            CatchUpMissedPresses();
             Control* target = capturing_ ? captured_ : ControlAt(lastX_, lastY_);
             Deliver(&Control::OnMouseMove, target, MouseButton::Left, lastX_, lastY_, 0);
             return;
