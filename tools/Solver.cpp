@@ -21,10 +21,8 @@ public:
     void RepaintNow(const Piece&) override {}
     void SetCaption(const std::string&) override {}
     void ShowMessageBox(const std::string&, const std::string&) override {}
-    void InstallIdleHandler(IdleHandler handler) override { Idle = std::move(handler); }
-    void RemoveIdleHandler() override { Idle = nullptr; }
-
-    IdleHandler Idle;
+    void InstallIdleHandler(IdleHandler) override {}
+    void RemoveIdleHandler() override {}
 };
 
 using Positions = std::array<std::pair<int32_t, int32_t>, PieceCount>;  // (Left, Top) per piece
@@ -56,8 +54,8 @@ uint64_t KeyOf(const std::array<Piece, PieceCount>& pieces, const Positions& at)
 
 // Puts the pieces at positions and lets the stepper try one slide of piece index; true when the
 // piece arrived, with positions updated.
-bool TrySlide(Puzzle& puzzle, QuietWindow& window, Positions& positions, std::size_t index,
-              int32_t dLeft, int32_t dTop) {
+bool TrySlide(Puzzle& puzzle, Positions& positions, std::size_t index, int32_t dLeft,
+              int32_t dTop) {
     auto& pieces = puzzle.Pieces();
     for (std::size_t i = 0; i < PieceCount; ++i) {
         pieces[i].Left = positions[i].first;
@@ -68,9 +66,10 @@ bool TrySlide(Puzzle& puzzle, QuietWindow& window, Positions& positions, std::si
     session.ActivePiece = &piece;
     session.TargetLeft = piece.Left + dLeft;
     session.TargetTop = piece.Top + dTop;
-    window.InstallIdleHandler([&puzzle](bool& done) { puzzle.SlideStep(done); });
+    // Stepped as the idle loop steps it: again while it asks to be, which ends on arrival or
+    // refusal.
     bool done = false;
-    while (window.Idle && !done) {
+    while (!done) {
         done = true;
         puzzle.SlideStep(done);
     }
@@ -126,7 +125,7 @@ std::optional<std::vector<SolverMove>> SolveToExit() {
         for (std::size_t index = 0; index < PieceCount; ++index) {
             for (const auto& [dLeft, dTop] : directions) {
                 Positions next = at;
-                if (!TrySlide(puzzle, window, next, index, dLeft, dTop)) {
+                if (!TrySlide(puzzle, next, index, dLeft, dTop)) {
                     continue;
                 }
                 const uint64_t nextKey = KeyOf(start, next);

@@ -3,6 +3,9 @@
 
 #include <SDL.h>
 
+#include <memory>
+#include <string>
+
 #include "Basics.h"
 
 namespace kostibal::ui {
@@ -42,5 +45,16 @@ struct TextureDeleter {
 struct SurfaceDeleter {
     void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
 };
+
+// A texture made from surface for renderer; throws Error when there is none to be had.
+inline std::unique_ptr<SDL_Texture, TextureDeleter> MakeTexture(SDL_Renderer* renderer,
+                                                                SDL_Surface* surface) {
+    std::unique_ptr<SDL_Texture, TextureDeleter> texture(
+        SDL_CreateTextureFromSurface(renderer, surface));
+    if (!texture) {
+        throw Error(std::string("cannot create a texture: ") + SDL_GetError());
+    }
+    return texture;
+}
 
 }  // namespace kostibal::ui

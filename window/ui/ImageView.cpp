@@ -16,10 +16,7 @@ void ImageView::Paint(SDL_Renderer* renderer) {
         return;
     }
     if (!texture_) {
-        texture_.reset(SDL_CreateTextureFromSurface(renderer, picture_->Surface()));
-        if (!texture_) {
-            throw Error(std::string("cannot create a texture: ") + SDL_GetError());
-        }
+        texture_ = MakeTexture(renderer, picture_->Surface());
         // No smoothing: the edges of a stretched picture stay solid bands.
         SDL_SetTextureScaleMode(texture_.get(), SDL_ScaleModeNearest);
     }

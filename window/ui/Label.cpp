@@ -23,10 +23,7 @@ void Label::Paint(SDL_Renderer* renderer) {
         }
         textWidth_ = surface->w;
         textHeight_ = surface->h;
-        texture_.reset(SDL_CreateTextureFromSurface(renderer, surface.get()));
-        if (!texture_) {
-            throw Error(std::string("cannot create a texture: ") + SDL_GetError());
-        }
+        texture_ = MakeTexture(renderer, surface.get());
         SDL_SetTextureBlendMode(texture_.get(), SDL_BLENDMODE_BLEND);
     }
     int x = b.X;
