@@ -3,6 +3,8 @@
 
 #include <SDL_ttf.h>
 
+#include "Platform.h"
+
 namespace kostibal::ui {
 
 namespace {
@@ -27,18 +29,9 @@ private:
 }  // namespace
 
 Application::Application() : messageBox_(SystemMessageBox) {
-    // Only drivers that show a window on a desktop: with none reachable SDL would otherwise
-    // fall back to an invisible one and run unseen. SDL_VIDEODRIVER still overrides this.
-    // Wayland is only asked where its socket can be found at all; without XDG_RUNTIME_DIR its
-    // client library prints a complaint of its own before failing.
-    const char* runtimeDir = SDL_getenv("XDG_RUNTIME_DIR");
-    const char* waylandDisplay = SDL_getenv("WAYLAND_DISPLAY");
-    const bool waylandReachable = (runtimeDir != nullptr && *runtimeDir != '\0') ||
-                                  (waylandDisplay != nullptr && waylandDisplay[0] == '/');
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, waylandReachable ? "x11,wayland" : "x11");
-    // SDL stops the screensaver and bypasses the compositor by default; a puzzle should not.
+    PreparePlatformVideo();
+    // SDL stops the screensaver by default; a puzzle should not.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     // The click that activates the window is a click on the board too.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");

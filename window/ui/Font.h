@@ -1,4 +1,5 @@
-// A typeface chosen through fontconfig and opened with SDL_ttf at a pixel height.
+// A typeface chosen by the platform (fontconfig, or the Windows font folder) and opened with
+// SDL_ttf at a pixel height.
 #pragma once
 
 #include <SDL_ttf.h>
@@ -20,7 +21,8 @@ class Font {
 public:
     // The best installed face for a comma-separated family list, in order of preference
     // ("MS Sans Serif,Liberation Sans,sans-serif"), with characters pixelHeight pixels high.
-    // Returns nothing and says why in problem when no face can be opened.
+    // Returns nothing and says why in problem when no face can be opened. Each platform has
+    // its own way of finding the face (FontConfig.cpp, FontWindows.cpp).
     static std::optional<Font> Open(const std::string& families, int pixelHeight, bool bold,
                                     bool italic, std::string& problem);
 
@@ -31,6 +33,10 @@ public:
     bool Covers(std::string_view utf8) const;
 
 private:
+    // Opens face index of file; SDL_ttf draws bold or italic where the file's face lacks it.
+    static std::optional<Font> OpenFile(const std::string& file, int index, int pixelHeight,
+                                        bool drawBold, bool drawItalic, std::string& problem);
+
     Font(TTF_Font* font, std::string file) : font_(font), file_(std::move(file)) {}
 
     std::unique_ptr<TTF_Font, FontDeleter> font_;
