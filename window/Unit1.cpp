@@ -10,10 +10,6 @@ namespace kostibal {
 
 namespace {
 
-// The classic dialog face first, then a face with the same metrics, then whatever is there.
-constexpr const char* LabelFamilies = "MS Sans Serif,Liberation Sans,sans-serif";
-constexpr int LabelPixelHeight = 11;
-
 MouseButton ToLogic(ui::MouseButton button) {
     switch (button) {
         case ui::MouseButton::Left: return MouseButton::Left;
@@ -79,7 +75,7 @@ void TForm1::FormCreate() { puzzle_.Session().MoveCount = 0; }
 const ui::Font* TForm1::LabelFont(std::optional<ui::Font>& slot, bool bold, bool italic,
                                   const std::string& text) {
     std::string problem;
-    slot = ui::Font::Open(LabelFamilies, LabelPixelHeight, bold, italic, problem);
+    slot = ui::Font::Open(ui::DialogFamilies, ui::DialogPixelHeight, bold, italic, problem);
     if (slot && !slot->Covers(text)) {
         problem = slot->File() + " lacks letters of \"" + text + "\"";
         slot.reset();
@@ -115,9 +111,10 @@ void TForm1::RepaintNow(const Piece&) { form_.Repaint(); }
 void TForm1::SetCaption(const std::string& text) { form_.SetCaption(text); }
 
 void TForm1::ShowMessageBox(const std::string& text, const std::string& caption) {
-    if (!application_.ShowMessageBox(text, caption)) {
+    std::string problem;
+    if (!application_.ShowMessageBox(text, caption, problem)) {
         std::fprintf(stderr, "kostibal: cannot show the message \"%s\": %s\n", text.c_str(),
-                     SDL_GetError());
+                     problem.c_str());
     }
 }
 

@@ -19,6 +19,8 @@ inline constexpr milliseconds GameLimit{20000};
 inline constexpr bool GameEndsCleanlyOnSignals = false;
 // The faces come from the Windows font folder and from beside the .exe, not from fontconfig.
 inline constexpr bool GameFindsFacesThroughFontconfig = false;
+// SDL's box is the system's own, which Windows always shows: the game's never stands in.
+inline constexpr bool SystemBoxCanBeMissing = false;
 // The window's place is that of its frame. Windows keeps a frame even where no window manager
 // draws it, as on this Xvfb: Wine's border of 3 pixels, and its caption above the top border.
 inline constexpr Point FrameOffset{3, 22};
@@ -26,6 +28,8 @@ inline constexpr Point FrameOffset{3, 22};
 inline constexpr milliseconds GameLimit{10000};
 inline constexpr bool GameEndsCleanlyOnSignals = true;
 inline constexpr bool GameFindsFacesThroughFontconfig = true;
+// SDL's box needs zenity or the X server's core fonts; without either the game shows its own.
+inline constexpr bool SystemBoxCanBeMissing = true;
 // Xvfb has no window manager, so the window has no frame: its client area is at its place.
 inline constexpr Point FrameOffset{0, 0};
 #endif

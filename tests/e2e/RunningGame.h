@@ -5,6 +5,8 @@
 
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "BoardPicture.h"
 #include "GameSession.h"
@@ -14,9 +16,13 @@ namespace kostibal::e2e {
 
 class RunningGame : public ::testing::Test {
 protected:
+    // What a fixture may change about the world the game starts in.
+    virtual std::vector<std::string> ServerArguments() const { return {}; }
+    virtual GameSession::Settings GameSettings() const { return {}; }
+
     void SetUp() override {
-        display_ = std::make_unique<VirtualDisplay>();
-        game_ = std::make_unique<GameSession>(*display_);
+        display_ = std::make_unique<VirtualDisplay>(ServerArguments());
+        game_ = std::make_unique<GameSession>(*display_, GameSettings());
         // Drawn and still: the same picture twice in a row, so the start picture that the
         // tests compare against is complete.
         std::optional<Screenshot> previous;

@@ -43,16 +43,18 @@ std::string ReadLine(int fd, Clock::time_point deadline) {
 
 }  // namespace
 
-VirtualDisplay::VirtualDisplay() {
+VirtualDisplay::VirtualDisplay(const std::vector<std::string>& serverArguments) {
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0) {
         throw std::runtime_error(std::string("pipe: ") + strerror(errno));
     }
+    std::vector<std::string> argv{KOSTIBAL_XVFB, "-displayfd", std::to_string(report[1]),
+                                  "-screen",     "0",          "1024x768x24",
+                                  "-nolisten",   "tcp"};
+    argv.insert(argv.end(), serverArguments.begin(), serverArguments.end());
     try {
-        server_ = std::make_unique<ChildProcess>(
-            std::vector<std::string>{KOSTIBAL_XVFB, "-displayfd", std::to_string(report[1]),
-                                     "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
-            Environment::Inherited(), Output::Discard, Output::Inherit, report[1]);
+        server_ = std::make_unique<ChildProcess>(argv, Environment::Inherited(), Output::Discard,
+                                                 Output::Inherit, report[1]);
     } catch (...) {
         close(report[0]);
         close(report[1]);

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Process.h"
 #include "XTypes.h"
@@ -14,8 +15,9 @@ namespace kostibal::e2e {
 // display; stops it again on destruction.
 class VirtualDisplay {
 public:
-    // Throws std::runtime_error when the server does not come up.
-    VirtualDisplay();
+    // Throws std::runtime_error when the server does not come up. serverArguments go to Xvfb
+    // after the usual ones ("-fp", "built-ins" for a server without core fonts, say).
+    explicit VirtualDisplay(const std::vector<std::string>& serverArguments = {});
     ~VirtualDisplay();
     VirtualDisplay(const VirtualDisplay&) = delete;
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;

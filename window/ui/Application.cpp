@@ -3,15 +3,12 @@
 
 #include <SDL_ttf.h>
 
+#include "MessageDialog.h"
 #include "Platform.h"
 
 namespace kostibal::ui {
 
 namespace {
-
-bool SystemMessageBox(const std::string& text, const std::string& caption) {
-    return SDL_ShowSimpleMessageBox(0, caption.c_str(), text.c_str(), nullptr) == 0;
-}
 
 // Names the form whose loop runs for as long as the loop runs.
 class MainFormScope {
@@ -28,7 +25,11 @@ private:
 
 }  // namespace
 
-Application::Application() : messageBox_(SystemMessageBox) {
+Application::Application()
+    : messageBox_(
+          [this](const std::string& text, const std::string& caption, std::string& problem) {
+              return SystemOrOwnMessageBox(text, caption, problem);
+          }) {
     PreparePlatformVideo();
     // SDL stops the screensaver by default; a puzzle should not.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -99,12 +100,45 @@ void Application::Run(Form& mainForm) {
     }
 }
 
-bool Application::ShowMessageBox(const std::string& text, const std::string& caption) {
-    const bool shown = messageBox_(text, caption);
+bool Application::ShowMessageBox(const std::string& text, const std::string& caption,
+                                 std::string& problem) {
+    const bool shown = messageBox_(text, caption, problem);
     if (mainForm_ != nullptr) {
         mainForm_->EndModal();
     }
     return shown;
+}
+
+bool Application::SystemOrOwnMessageBox(const std::string& text, const std::string& caption,
+                                        std::string& problem) {
+    if (SDL_ShowSimpleMessageBox(0, caption.c_str(), text.c_str(), nullptr) == 0) {
+        return true;
+    }
+    // SDL's error may name only the first of the boxes it tried, so it is not passed on: where
+    // the system shows none, ours is the one that counts.
+    SDL_ClearError();
+    try {
+        MessageDialog dialog(text, caption);
+        // The main form is redrawn when uncovered and may be closed, but takes no pointer input.
+        const MessageDialog::Outcome outcome = dialog.Run([this](const SDL_Event& event) {
+            if (mainForm_ == nullptr) {
+                return true;
+            }
+            if (event.type == SDL_WINDOWEVENT || event.type == SDL_RENDER_TARGETS_RESET ||
+                event.type == SDL_RENDER_DEVICE_RESET) {
+                mainForm_->HandleEvent(event);
+            }
+            return !mainForm_->Closed();
+        });
+        if (outcome == MessageDialog::Outcome::Abandoned && mainForm_ != nullptr) {
+            mainForm_->Close();
+        }
+        return true;
+    } catch (const Error& error) {
+        problem =
+            std::string("the system shows no message box here, and ours failed: ") + error.what();
+        return false;
+    }
 }
 
 }  // namespace kostibal::ui

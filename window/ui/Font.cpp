@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "Basics.h"
+
 namespace kostibal::ui {
 
 namespace {
@@ -61,6 +63,14 @@ bool Font::Covers(std::string_view utf8) const {
         }
     }
     return true;
+}
+
+void Font::Measure(const std::string& utf8, int& width, int& height) const {
+    width = 0;
+    height = TTF_FontHeight(font_.get());
+    if (TTF_SizeUTF8(font_.get(), utf8.c_str(), &width, &height) != 0) {
+        throw Error(std::string("cannot measure text: ") + TTF_GetError());
+    }
 }
 
 }  // namespace kostibal::ui

@@ -11,6 +11,11 @@
 
 namespace kostibal::ui {
 
+// The classic dialog face at 96 dpi (8 points, characters 11 pixels high), then a face with its
+// metrics, then whatever sans-serif face is there: for labels, buttons and message boxes.
+inline constexpr const char* DialogFamilies = "MS Sans Serif,Liberation Sans,sans-serif";
+inline constexpr int DialogPixelHeight = 11;
+
 // Closes an SDL_ttf font.
 struct FontDeleter {
     void operator()(TTF_Font* font) const { TTF_CloseFont(font); }
@@ -31,6 +36,8 @@ public:
     const std::string& File() const { return file_; }
     // True when the face has a glyph for every character of the UTF-8 text.
     bool Covers(std::string_view utf8) const;
+    // The width and height in pixels of the UTF-8 text drawn in one line.
+    void Measure(const std::string& utf8, int& width, int& height) const;
 
 private:
     // Opens face index of file; SDL_ttf draws bold or italic where the file's face lacks it.

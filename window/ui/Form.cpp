@@ -83,7 +83,10 @@ void Form::Show() {
     SDL_ShowWindow(window_.get());
     // The asked position is that of the outer frame; SDL places the client area.
     int top = 0, left = 0, bottom = 0, right = 0;
-    if (options_.Left != SDL_WINDOWPOS_UNDEFINED && options_.Top != SDL_WINDOWPOS_UNDEFINED &&
+    const auto placed = [](int at) {
+        return !SDL_WINDOWPOS_ISUNDEFINED(at) && !SDL_WINDOWPOS_ISCENTERED(at);
+    };
+    if (placed(options_.Left) && placed(options_.Top) &&
         SDL_GetWindowBordersSize(window_.get(), &top, &left, &bottom, &right) == 0 &&
         (top != 0 || left != 0)) {
         SDL_SetWindowPosition(window_.get(), options_.Left + left, options_.Top + top);

@@ -46,6 +46,8 @@ public:
     void Add(Control& control);
     void SetCaption(const std::string& caption);
     const std::string& Caption() const { return caption_; }
+    int ClientWidth() const { return options_.ClientWidth; }
+    int ClientHeight() const { return options_.ClientHeight; }
     void SetIcon(const Bitmap& icon);
     // Maps the window, moves its frame to the asked position and draws it.
     void Show();
