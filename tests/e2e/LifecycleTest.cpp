@@ -9,6 +9,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "RunningGame.h"
 
@@ -32,16 +33,23 @@ TEST_P(EndingTest, ExitsWithStatusZero) {
     EXPECT_TRUE(status->Exited && status->Code == 0) << status->Describe();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Asked, EndingTest,
-    ::testing::Values(Ending{"SigTerm", [](GameSession& g) { g.Process().Signal(SIGTERM); }},
-                      Ending{"WindowClosed", [](GameSession& g) { g.RequestClose(); }},
-                      Ending{"SigTermAfterASlide",
-                             [](GameSession& g) {
-                                 g.Drag(Button::Left, {154, 354}, {154, 460});
-                                 g.Process().Signal(SIGTERM);
-                             }}),
-    [](const ::testing::TestParamInfo<Ending>& info) { return std::string(info.param.Name); });
+// The close box everywhere; SIGTERM where the game's platform turns it into a clean exit.
+std::vector<Ending> Endings() {
+    std::vector<Ending> endings{{"WindowClosed", [](GameSession& g) { g.RequestClose(); }}};
+    if (GameEndsCleanlyOnSignals) {
+        endings.push_back({"SigTerm", [](GameSession& g) { g.Process().Signal(SIGTERM); }});
+        endings.push_back({"SigTermAfterASlide", [](GameSession& g) {
+                               g.Drag(Button::Left, {154, 354}, {154, 460});
+                               g.Process().Signal(SIGTERM);
+                           }});
+    }
+    return endings;
+}
+
+INSTANTIATE_TEST_SUITE_P(Asked, EndingTest, ::testing::ValuesIn(Endings()),
+                         [](const ::testing::TestParamInfo<Ending>& info) {
+                             return std::string(info.param.Name);
+                         });
 
 // Where a Wayland client would look for a compositor: nowhere, or in an empty directory. Both
 // leave the game no display at all, even on a desktop that runs one.
@@ -77,6 +85,7 @@ private:
 
 TEST_P(NoDisplayTest, FailsWithOneLineOnStandardError) {
     Environment env = Environment::Inherited();
+    PrepareGameEnvironment(env);
     env.Set("DISPLAY", UnusedDisplayName());
     env.Set("SDL_RENDER_DRIVER", "software");
     // The game picks its video driver itself.
@@ -87,9 +96,10 @@ TEST_P(NoDisplayTest, FailsWithOneLineOnStandardError) {
     } else {
         env.Set("XDG_RUNTIME_DIR", EmptyDirectory());
     }
-    ChildProcess game({KOSTIBAL_GAME}, env, Output::Discard, Output::Capture);
+    ChildProcess game(GameCommand(), env, Output::Discard, Output::Capture);
 
     const std::optional<ExitStatus> status = game.WaitFor(GameLimit);
+    AwaitGameShutdown(env);
     ASSERT_TRUE(status) << "the game still runs " << GameLimit.count() << " ms later";
     EXPECT_TRUE(status->Exited && status->Code == 1) << status->Describe();
     const std::string& err = game.CapturedErr();

@@ -12,8 +12,8 @@ TEST_F(StartTest, CaptionIsTheGamesNameWithoutACount) { EXPECT_EQ(Game().Caption
 
 TEST_F(StartTest, WindowHasItsFixedPlaceAndClientSize) {
     const Point origin = Game().ScreenOrigin();
-    EXPECT_EQ(origin.X, ScreenPosition.X);
-    EXPECT_EQ(origin.Y, ScreenPosition.Y);
+    EXPECT_EQ(origin.X, ScreenPosition.X + FrameOffset.X);
+    EXPECT_EQ(origin.Y, ScreenPosition.Y + FrameOffset.Y);
     EXPECT_EQ(StartPicture().Width(), ClientWidth);
     EXPECT_EQ(StartPicture().Height(), ClientHeight);
 }

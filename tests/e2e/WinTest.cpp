@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "PlainWindow.h"
 #include "RunningGame.h"
@@ -229,11 +230,20 @@ TEST_P(WinTest, WayOutGreetsTheWinningPushAndPlayGoesOn) {
     EXPECT_EQ(Game().Process().CapturedErr(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Desktops, WinTest,
-    ::testing::Values(World{"SystemBox", {}, false, Close::FocusAndReturn, Close::FocusAndReturn},
-                      World{"OwnBox", {"-fp", "built-ins"}, true, Close::Return, Close::ClickOk}),
-    [](const ::testing::TestParamInfo<World>& info) { return std::string(info.param.Name); });
+// The system's box everywhere; the game's own where the system's can be missing.
+std::vector<World> Worlds() {
+    std::vector<World> worlds{
+        {"SystemBox", {}, false, Close::FocusAndReturn, Close::FocusAndReturn}};
+    if (SystemBoxCanBeMissing) {
+        worlds.push_back({"OwnBox", {"-fp", "built-ins"}, true, Close::Return, Close::ClickOk});
+    }
+    return worlds;
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, WinTest, ::testing::ValuesIn(Worlds()),
+                         [](const ::testing::TestParamInfo<World>& info) {
+                             return std::string(info.param.Name);
+                         });
 
 }  // namespace
 }  // namespace kostibal::e2e
