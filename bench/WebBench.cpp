@@ -45,8 +45,8 @@ void BM_WebFramesPerSlide(benchmark::State& state) {
         constexpr int slides = 10;
         for (int i = 0; i < slides; ++i) {
             const bool down = i % 2 == 0;
-            const WebSession::SlideTiming timing =
-                down ? page.TimeSlide({154, 354}, {154, 420}) : page.TimeSlide({154, 454}, {154, 390});
+            const WebSession::SlideTiming timing = down ? page.TimeSlide({154, 354}, {154, 420})
+                                                        : page.TimeSlide({154, 454}, {154, 390});
             if (timing.Title != "Kostibal: " + std::to_string(i + 1)) {
                 state.SkipWithError(("unexpected title " + timing.Title).c_str());
                 break;

@@ -26,10 +26,10 @@ TEST_P(SlideTest, MovesThePieceOneCellAndCountsIt) {
     EXPECT_EQ(CheckArea(after, piece.Bounds, ButtonFace), "") << "where " << piece.Name << " was";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    OneCell, SlideTest,
-    ::testing::ValuesIn(OneCellSlides),
-    [](const ::testing::TestParamInfo<Slide>& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(OneCell, SlideTest, ::testing::ValuesIn(OneCellSlides),
+                         [](const ::testing::TestParamInfo<Slide>& info) {
+                             return std::string(info.param.Name);
+                         });
 
 TEST_F(PlayTest, SlidingBackRestoresTheStartPictureAndCountsTwo) {
     Game().Drag(Button::Left, {154, 354}, {154, 460});
@@ -57,10 +57,10 @@ TEST_P(NoSlideTest, LeavesBoardAndCaptionAsTheyWere) {
     EXPECT_EQ(Game().Caption(), "Kostibal: 1");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Refused, NoSlideTest,
-    ::testing::ValuesIn(RefusedDrags),
-    [](const ::testing::TestParamInfo<NoSlide>& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Refused, NoSlideTest, ::testing::ValuesIn(RefusedDrags),
+                         [](const ::testing::TestParamInfo<NoSlide>& info) {
+                             return std::string(info.param.Name);
+                         });
 
 }  // namespace
 }  // namespace kostibal::e2e

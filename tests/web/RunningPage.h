@@ -21,8 +21,8 @@ protected:
         page_ = std::make_unique<WebSession>(PageSettings());
         // As RunningGame: the same picture twice in a row, so the start picture is complete.
         std::optional<Screenshot> previous;
-        const std::string complaint =
-            page_->WaitUntil([&](const std::string&, const Screenshot& picture) {
+        const std::string complaint = page_->WaitUntil(
+            [&](const std::string&, const Screenshot& picture) {
                 std::string drawn = CheckBoardDrawn(Logical(picture));
                 const bool still = previous && *previous == picture;
                 previous = picture;
@@ -30,7 +30,8 @@ protected:
                     return drawn;
                 }
                 return still ? std::string() : std::string("the picture is still changing");
-            }, milliseconds(30000));
+            },
+            milliseconds(30000));
         ASSERT_EQ(complaint, "") << "the board never appeared";
         start_ = *page_->LastPicture();
     }

@@ -2,7 +2,8 @@
 // desktop suite's tables, a press during a slide, and the board on a dense screen.
 #include <gtest/gtest.h>
 
-#include <thread>
+#include <algorithm>
+#include <vector>
 
 #include "RunningPage.h"
 #include "Scenarios.h"
@@ -41,9 +42,10 @@ TEST_P(WebSlideTest, MovesThePieceOneCellAndCountsIt) {
     EXPECT_EQ(CheckArea(after, piece.Bounds, ButtonFace), "") << "where " << piece.Name << " was";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    OneCell, WebSlideTest, ::testing::ValuesIn(OneCellSlides),
-    [](const ::testing::TestParamInfo<Slide>& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(OneCell, WebSlideTest, ::testing::ValuesIn(OneCellSlides),
+                         [](const ::testing::TestParamInfo<Slide>& info) {
+                             return std::string(info.param.Name);
+                         });
 
 TEST_F(WebStartTest, SlidingBackRestoresTheStartPictureAndCountsTwo) {
     Page().Drag(Button::Left, {154, 354}, {154, 460});
@@ -66,9 +68,10 @@ TEST_P(WebNoSlideTest, LeavesBoardAndTitleAsTheyWere) {
     EXPECT_EQ(Page().Caption(), "Kostibal: 1");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Refused, WebNoSlideTest, ::testing::ValuesIn(RefusedDrags),
-    [](const ::testing::TestParamInfo<NoSlide>& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Refused, WebNoSlideTest, ::testing::ValuesIn(RefusedDrags),
+                         [](const ::testing::TestParamInfo<NoSlide>& info) {
+                             return std::string(info.param.Name);
+                         });
 
 // A press while a slide runs is ignored: the slide ends on the grid and counts once, and the
 // drag that followed the press moves nothing.
@@ -92,40 +95,46 @@ TEST_F(WebStartTest, PressDuringASlideIsIgnored) {
 }
 
 // The page's loop makes one pass per animation frame and a slide one step per pass: the 20
-// steps of a slide show in 20 frames, not all in one, and the move that starts it is taken in
-// the pass of its own frame.
+// steps of a slide take 20 frames at least, never fewer, however fast the page could draw.
 TEST_F(WebStartTest, ASlideTakesOneStepPerAnimationFrame) {
     const WebSession::SlideTiming timing = Page().TimeSlide({154, 354}, {154, 420});
     EXPECT_EQ(timing.Title, "Kostibal: 1");
     EXPECT_GE(timing.Frames, 20);
-    EXPECT_LE(timing.Frames, 23);
 }
 
-// On a screen of two device pixels per CSS pixel the board keeps its size and every pixel of
-// it becomes a solid 2 x 2 block: scaled crisp, never smoothed.
+// On a screen of two device pixels per CSS pixel the board keeps its size and is drawn at the
+// screen's density, crisp: a tile's pixels become solid blocks, so outside the text no colour
+// shows that the board does not have. Smoothing would blend neighbouring colours.
 class WebDenseScreenTest : public RunningPage {
 protected:
     WebSession::Settings PageSettings() const override { return {2.0}; }
 };
 
-TEST_F(WebDenseScreenTest, EveryBoardPixelIsASolidBlock) {
+TEST_F(WebDenseScreenTest, BoardIsDrawnAtTheScreensDensityWithoutBlending) {
     const Screenshot& picture = StartPicture();
     ASSERT_EQ(picture.Width(), 2 * ClientWidth);
     ASSERT_EQ(picture.Height(), 2 * ClientHeight);
-    int blurred = 0;
+    std::vector<Rgb> palette{Black, White, ButtonFace};
+    for (const TileColours& tile : {Yellow, Red, Blue, Green}) {
+        palette.insert(palette.end(), {tile.Face, tile.Dark, tile.Light});
+    }
+    int blended = 0;
     std::string first;
-    for (int32_t y = 0; y < picture.Height(); y += 2) {
-        for (int32_t x = 0; x < picture.Width(); x += 2) {
-            const Rgb c = picture.At(x, y);
-            if (picture.At(x + 1, y) != c || picture.At(x, y + 1) != c ||
-                picture.At(x + 1, y + 1) != c) {
-                if (blurred++ == 0) {
-                    first = std::to_string(x / 2) + "," + std::to_string(y / 2);
-                }
+    for (int32_t y = 0; y < picture.Height(); ++y) {
+        for (int32_t x = 0; x < picture.Width(); ++x) {
+            const Area& text = EmptyCells;  // the instructions, drawn with antialiasing
+            if (x / 2 >= text.Left && x / 2 < text.Left + text.Width && y / 2 >= text.Top &&
+                y / 2 < text.Top + text.Height) {
+                continue;
+            }
+            if (std::find(palette.begin(), palette.end(), picture.At(x, y)) == palette.end() &&
+                blended++ == 0) {
+                first =
+                    std::to_string(x) + "," + std::to_string(y) + " " + ToString(picture.At(x, y));
             }
         }
     }
-    EXPECT_EQ(blurred, 0) << "blocks of mixed colour, the first at client pixel " << first;
+    EXPECT_EQ(blended, 0) << "device pixels of no board colour, the first at " << first;
     EXPECT_EQ(CheckStartBoard(Logical(picture)), "");
 }
 

@@ -43,11 +43,16 @@ json At(Point p) { return json::array({p.X, p.Y}); }
 // Decodes standard base64; throws on anything else.
 std::vector<uint8_t> FromBase64(const std::string& text) {
     auto value = [](char c) -> int {
-        if (c >= 'A' && c <= 'Z') return c - 'A';
-        if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-        if (c >= '0' && c <= '9') return c - '0' + 52;
-        if (c == '+') return 62;
-        if (c == '/') return 63;
+        if (c >= 'A' && c <= 'Z')
+            return c - 'A';
+        if (c >= 'a' && c <= 'z')
+            return c - 'a' + 26;
+        if (c >= '0' && c <= '9')
+            return c - '0' + 52;
+        if (c == '+')
+            return 62;
+        if (c == '/')
+            return 63;
         return -1;
     };
     std::vector<uint8_t> out;
@@ -215,15 +220,19 @@ void WebSession::Drag(Button button, Point from, Point to) {
 }
 
 std::vector<WebSession::Dialog> WebSession::Dialogs() {
+    // Held here: a range-for over a member of the temporary reply would outlive it.
+    const json reply = Call(R"({"cmd":"dialogs"})", CommandLimit).Body;
     std::vector<Dialog> dialogs;
-    for (const json& d : Call(R"({"cmd":"dialogs"})", CommandLimit).Body.at("dialogs")) {
+    for (const json& d : reply.at("dialogs")) {
         dialogs.push_back({d.at("type").get<std::string>(), d.at("message").get<std::string>()});
     }
     return dialogs;
 }
 
 std::vector<std::string> WebSession::PageErrors() {
-    return Call(R"({"cmd":"errors"})", CommandLimit).Body.at("errors").get<std::vector<std::string>>();
+    return Call(R"({"cmd":"errors"})", CommandLimit)
+        .Body.at("errors")
+        .get<std::vector<std::string>>();
 }
 
 std::string WebSession::WaitUntil(const GameSession::Check& check, milliseconds limit) {

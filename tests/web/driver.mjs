@@ -26,6 +26,8 @@ if (!site || !/^\d+$/.test(fdText ?? '') || !(Number(scaleText) > 0)) {
 }
 const deviceScale = Number(scaleText);
 const chromium = process.env.KOSTIBAL_CHROMIUM || '/usr/bin/chromium';
+// KOSTIBAL_WEB_DEBUG=1 prints every command and everything the page logs, on standard error.
+const debug = process.env.KOSTIBAL_WEB_DEBUG === '1';
 const here = dirname(fileURLToPath(import.meta.url));
 
 const channel = new Socket({ fd: Number(fdText), readable: true, writable: true });
@@ -46,17 +48,25 @@ async function launch() {
     // The machine has no network but the loopback: nothing of Chromium's own may go out.
     args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking',
       '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic',
-      '--disable-default-apps', '--disable-extensions', '--mute-audio'],
+      '--disable-default-apps', '--disable-extensions', '--mute-audio',
+      // No GPU here: WebGL runs on Chromium's software rasteriser, which it asks to be let in.
+      '--enable-unsafe-swiftshader'],
     defaultViewport: { width: 640, height: 720, deviceScaleFactor: deviceScale },
   });
   page = (await browser.pages())[0] ?? (await browser.newPage());
   // A player answers the box as soon as it shows; what it said is kept for the tests.
   page.on('dialog', async (dialog) => {
     dialogs.push({ type: dialog.type(), message: dialog.message() });
+    if (debug) {
+      console.error(`driver: ${dialog.type()} ${JSON.stringify(dialog.message())}`);
+    }
     await dialog.accept();
   });
   page.on('pageerror', (error) => errors.push(String(error.message ?? error)));
   page.on('console', (message) => {
+    if (debug) {
+      console.error(`page ${message.type()}: ${message.text()}`);
+    }
     if (message.type() === 'error') {
       errors.push(message.text());
     }
@@ -213,6 +223,9 @@ async function main() {
     }
     if (command.cmd === 'quit') {
       break;
+    }
+    if (debug && command.cmd !== 'grab' && command.cmd !== 'title') {
+      console.error(`driver: ${line}`);
     }
     const handler = handlers[command.cmd];
     if (!handler) {

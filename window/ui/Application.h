@@ -42,9 +42,9 @@ public:
 
     // A modal box with text, caption and an OK button, owned by no window; returns once it has
     // been closed. The system's box where it can show one, else, on the desktop, the layer's
-    // own (see MessageDialog). False, with what failed in problem, when neither could be shown. The main
-    // form takes no input meanwhile (see Form::EndModal); a request to quit made meanwhile
-    // closes it.
+    // own (see MessageDialog). False, with what failed in problem, when neither could be
+    // shown. The main form takes no input meanwhile (see Form::EndModal); a request to quit
+    // made meanwhile closes it.
     bool ShowMessageBox(const std::string& text, const std::string& caption, std::string& problem);
     // Replaces the boxes, for tests that have no one to press OK.
     void SetMessageBoxFunction(MessageBoxFunction function) { messageBox_ = std::move(function); }

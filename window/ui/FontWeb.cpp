@@ -17,8 +17,7 @@ std::optional<Font> Font::Open(const std::string&, int pixelHeight, bool bold, b
     const char* file = bold     ? "LiberationSans-Bold.ttf"
                        : italic ? "LiberationSans-Italic.ttf"
                                 : "LiberationSans-Regular.ttf";
-    return OpenFile(std::string(FaceFolder) + file, 0, pixelHeight, false, bold && italic,
-                    problem);
+    return OpenFile(std::string(FaceFolder) + file, 0, pixelHeight, false, bold && italic, problem);
 }
 
 }  // namespace kostibal::ui
