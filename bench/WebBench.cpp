@@ -1,7 +1,10 @@
 // The web page's figures: the CPU its browser uses while nobody touches the board, against the
-// same browser showing an empty page, and how many animation frames one slide takes.
+// same browser showing an empty page (median of three five-second spans each), and how many
+// animation frames one slide takes.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <thread>
 
@@ -12,16 +15,29 @@ namespace {
 using namespace std::chrono_literals;
 using kostibal::e2e::WebSession;
 
+// The browser does work of its own now and then (a collection, a timer of its own), which
+// lands in one five-second window or another: the median of three tells the steady state.
+double MedianCpuMilliseconds(WebSession& page) {
+    std::array<double, 3> spans{};
+    for (double& span : spans) {
+        span = page.BrowserCpuMilliseconds(5000ms);
+    }
+    std::sort(spans.begin(), spans.end());
+    return spans[1];
+}
+
 void BM_WebIdleCpuOverFiveSecondsAgainstABlankPage(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         WebSession page;
-        std::this_thread::sleep_for(2s);  // loading and the first frames are not idle time
+        // Loading is not idle time, nor is the browser's optimising compile of the program,
+        // which goes on in the background for some seconds after the page has loaded.
+        std::this_thread::sleep_for(10s);
         state.ResumeTiming();
-        const double game = page.BrowserCpuMilliseconds(5000ms);
+        const double game = MedianCpuMilliseconds(page);
         page.OpenBlankPage();
-        std::this_thread::sleep_for(2s);
-        const double blank = page.BrowserCpuMilliseconds(5000ms);
+        std::this_thread::sleep_for(10s);
+        const double blank = MedianCpuMilliseconds(page);
         state.counters["game_cpu_ms"] = game;
         state.counters["blank_cpu_ms"] = blank;
         state.counters["game_cpu_pct"] = game / 5000.0 * 100.0;

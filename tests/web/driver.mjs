@@ -134,10 +134,13 @@ function browserCpuSeconds() {
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-// Animation frames from a press and move that start a slide to the title's change: a counter
-// of frames runs in the page meanwhile.
+// Animation frames from the move that starts a slide to the title's change: the button is
+// pressed first, then a counter of frames runs in the page while the move is made and the
+// slide runs.
 async function frames(command) {
   const before = await page.title();
+  await page.mouse.move(...at(command.from));
+  await page.mouse.down({ button: 'left' });
   await page.evaluate(() => {
     window.kostibalFrames = { count: 0, running: true };
     const tick = () => {
@@ -149,8 +152,6 @@ async function frames(command) {
     requestAnimationFrame(tick);
   });
   const started = Date.now();
-  await page.mouse.move(...at(command.from));
-  await page.mouse.down({ button: 'left' });
   await page.mouse.move(...at(command.to));
   await page.waitForFunction((t) => document.title !== t, { polling: 'raf', timeout: 10000 }, before);
   const elapsed = Date.now() - started;
@@ -186,8 +187,12 @@ const handlers = {
     await sleep(c.ms);
     return { cpuMs: (browserCpuSeconds() - before) * 1000 };
   },
+  // The game's tab closed and an empty one in its place, so that nothing of the game's stays
+  // behind in the browser (a navigation could keep it cached).
   blank: async () => {
-    await page.goto('about:blank');
+    const blank = await browser.newPage();
+    await page.close();
+    page = blank;
     return {};
   },
   frames,
