@@ -30,7 +30,7 @@ export KOSTIBAL_CACHE ?= $(or $(XDG_CACHE_HOME),$(HOME)/.cache)/kostibal
 
 # The web page: Emscripten, our own build of SDL2 and SDL2_ttf from Debian's sources (fetched
 # with dpkg-dev's dpkg-source), and the Liberation Sans faces built in.
-WEB_PACKAGES := emscripten cmake make dpkg-dev fonts-liberation2
+WEB_PACKAGES := emscripten cmake make dpkg-dev xz-utils fonts-liberation2
 # Playing the page: Debian's Chromium, driven by puppeteer-core from npm; the tests' side of
 # the driver reads its JSON with nlohmann-json.
 BROWSER_PACKAGES := chromium nlohmann-json3-dev
