@@ -13,6 +13,8 @@ foreach(face IN LISTS faces)
   endif()
   # FontWeb.cpp opens them from /fonts/.
   list(APPEND embedded "SHELL:--embed-file ${KOSTIBAL_FACES_DIR}/${face}@/fonts/${face}")
+  # A changed face links anew.
+  set_property(TARGET kostibal APPEND PROPERTY LINK_DEPENDS "${KOSTIBAL_FACES_DIR}/${face}")
 endforeach()
 
 set_target_properties(kostibal PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${KOSTIBAL_SITE_DIR}"
@@ -25,9 +27,6 @@ target_link_options(kostibal PRIVATE
   # WebGL 1 is enough for SDL's renderer and is there wherever WebGL is.
   -sMIN_WEBGL_VERSION=1
   -sMAX_WEBGL_VERSION=1)
-# A re-link when a face changes.
-set_property(TARGET kostibal APPEND PROPERTY LINK_DEPENDS
-             "${KOSTIBAL_FACES_DIR}/LiberationSans-Regular.ttf")
 
 configure_file(${CMAKE_CURRENT_LIST_DIR}/index.html "${KOSTIBAL_SITE_DIR}/index.html" COPYONLY)
 # The faces' licence, and those of the libraries built into the program.
