@@ -108,9 +108,12 @@ test-windows: windows deps-test-windows
 # What a player downloads: the 64-bit game, its face and licence, and a read-me.
 windows-zip: windows deps-zip
 	rm -rf $(WINDOWS_DIR)/zip && mkdir -p $(WINDOWS_DIR)/zip/Kostibal
-	cp $(WINDOWS_DIR)/x86_64/window/kostibal.exe $(WINDOWS_DIR)/x86_64/window/LiberationSans-*.* \
+	cp $(WINDOWS_DIR)/x86_64/window/kostibal.exe $(WINDOWS_DIR)/x86_64/window/LiberationSans-*.ttf \
 		$(WINDOWS_DIR)/zip/Kostibal/
+	@# Text files with Windows line ends, for any editor there.
 	sed 's/$$/\r/' window/windows/README.txt > $(WINDOWS_DIR)/zip/Kostibal/README.txt
+	sed 's/$$/\r/' $(WINDOWS_DIR)/x86_64/window/LiberationSans-LICENSE.txt \
+		> $(WINDOWS_DIR)/zip/Kostibal/LiberationSans-LICENSE.txt
 	cd $(WINDOWS_DIR)/zip && rm -f ../kostibal-windows-x64.zip && zip -q -r -X ../kostibal-windows-x64.zip Kostibal
 	@ls -l $(WINDOWS_DIR)/kostibal-windows-x64.zip
 

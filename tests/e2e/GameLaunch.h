@@ -21,6 +21,9 @@ inline constexpr bool GameEndsCleanlyOnSignals = false;
 inline constexpr bool GameFindsFacesThroughFontconfig = false;
 // SDL's box is the system's own, which Windows always shows: the game's never stands in.
 inline constexpr bool SystemBoxCanBeMissing = false;
+// A player who starts the game from Explorer has no console: a start-up failure is shown in a
+// system message box too, and the game ends once it is closed.
+inline constexpr bool FatalErrorsShowABox = true;
 // The window's place is that of its frame. Windows keeps a frame even where no window manager
 // draws it, as on this Xvfb: Wine's border of 3 pixels, and its caption above the top border.
 inline constexpr Point FrameOffset{3, 22};
@@ -30,6 +33,8 @@ inline constexpr bool GameEndsCleanlyOnSignals = true;
 inline constexpr bool GameFindsFacesThroughFontconfig = true;
 // SDL's box needs zenity or the X server's core fonts; without either the game shows its own.
 inline constexpr bool SystemBoxCanBeMissing = true;
+// A start-up failure is said on standard error only, and the game ends at once.
+inline constexpr bool FatalErrorsShowABox = false;
 // Xvfb has no window manager, so the window has no frame: its client area is at its place.
 inline constexpr Point FrameOffset{0, 0};
 #endif

@@ -1,5 +1,5 @@
-// How the game ends: closed or terminated it exits cleanly, and with no display to open it
-// says so in one line and fails.
+// How the game ends: closed or terminated it exits cleanly, and when it cannot start (no display
+// to open, no video driver to use) it says so in one line and fails.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -9,6 +9,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "RunningGame.h"
@@ -113,6 +114,38 @@ INSTANTIATE_TEST_SUITE_P(Unreachable, NoDisplayTest,
                          [](const ::testing::TestParamInfo<NoDisplay>& info) {
                              return std::string(info.param.Name);
                          });
+
+// With a display but a video driver SDL does not know, the game cannot start: it says why in
+// one line and, where the platform shows start-up failures in a box, waits for its OK.
+TEST(StartFailureTest, SaysWhyInOneLineAndEndsWithStatusOne) {
+    VirtualDisplay display;
+    Environment env = display.ClientEnvironment();
+    PrepareGameEnvironment(env);
+    env.Set("SDL_VIDEODRIVER", "none-such");
+    ChildProcess game(GameCommand(), env, Output::Discard, Output::Capture);
+
+    if (FatalErrorsShowABox) {
+        WindowId box = 0;
+        const auto deadline = Clock::now() + GameLimit;
+        while (box == 0 && Clock::now() < deadline && !game.Poll()) {
+            box = FindViewableWindow(display.Connection(), "Kostibal");
+            std::this_thread::sleep_for(milliseconds(50));
+        }
+        ASSERT_NE(box, 0u) << "no box titled Kostibal appeared; standard error:\n"
+                           << game.CapturedErr();
+        const CommandResult closed = RunCommand(
+            {KOSTIBAL_XDOTOOL, "windowfocus", "--sync", std::to_string(box), "key", "Return"}, env,
+            GameLimit);
+        ASSERT_TRUE(closed.Exit.Exited && closed.Exit.Code == 0) << closed.Exit.Describe();
+    }
+    const std::optional<ExitStatus> status = game.WaitFor(GameLimit);
+    AwaitGameShutdown(env);
+    ASSERT_TRUE(status) << "the game still runs " << GameLimit.count() << " ms later";
+    EXPECT_TRUE(status->Exited && status->Code == 1) << status->Describe();
+    const std::string& err = game.CapturedErr();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << "standard error:\n" << err;
+    EXPECT_EQ(err.rfind("kostibal: ", 0), 0u) << "standard error:\n" << err;
+}
 
 }  // namespace
 }  // namespace kostibal::e2e
