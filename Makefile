@@ -84,8 +84,14 @@ windows: deps-windows
 	JOBS=$(JOBS) tools/third-party/build-windows-libs $(WINDOWS_ARCHES) > $(WINDOWS_DIR)/prefixes
 	cmake -S . -B $(WINDOWS_DIR)/host -DKOSTIBAL_WINDOW=OFF -DKOSTIBAL_TESTS=OFF $(CMAKE_FLAGS)
 	cmake --build $(WINDOWS_DIR)/host -j $(JOBS) --target kostibal_ico
+	@# A tree configured against other libraries (a newer Debian revision, other options) would
+	@# keep finding them through its cache: it is made anew.
 	@set -e; set -- $$(cat $(WINDOWS_DIR)/prefixes); for arch in $(WINDOWS_ARCHES); do \
 		echo "Cross-building kostibal.exe for $$arch"; \
+		if [ "$$(cat $(WINDOWS_DIR)/$$arch/libraries 2>/dev/null)" != "$$1" ]; then \
+			rm -rf $(WINDOWS_DIR)/$$arch; mkdir -p $(WINDOWS_DIR)/$$arch; \
+			echo "$$1" > $(WINDOWS_DIR)/$$arch/libraries; \
+		fi; \
 		cmake -S . -B $(WINDOWS_DIR)/$$arch -DCMAKE_BUILD_TYPE=Release \
 			-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-$$arch.cmake \
 			-DKOSTIBAL_WINDOWS_PREFIX=$$1 -DKOSTIBAL_TESTS=OFF \
