@@ -3,6 +3,7 @@
 
 #include <SDL_ttf.h>
 
+#include "DesktopScale.h"
 #include "MessageDialog.h"
 
 namespace kostibal::ui {
@@ -54,6 +55,7 @@ Application::Application()
         SDL_Quit();
         throw Error("cannot start text rendering: " + error);
     }
+    desktopScale_ = QueryDesktopScale(desktopScaleWarning_);
 }
 
 Application::~Application() {
@@ -126,7 +128,7 @@ bool Application::SystemOrOwnMessageBox(const std::string& text, const std::stri
     // the system shows none, ours is the one that counts.
     SDL_ClearError();
     try {
-        MessageDialog dialog(text, caption);
+        MessageDialog dialog(text, caption, desktopScale_);
         // The main form is redrawn when uncovered and may be closed, but takes no pointer input.
         const MessageDialog::Outcome outcome = dialog.Run([this](const SDL_Event& event) {
             if (mainForm_ == nullptr) {

@@ -26,6 +26,11 @@ public:
     Application& operator=(const Application&) = delete;
     ~Application();
 
+    // Device pixels per client pixel for the forms of this desktop (see Form::Options::Scale),
+    // and, when a setting of the desktop's had to be passed over to find it, why.
+    int DesktopScale() const { return desktopScale_; }
+    const std::string& DesktopScaleWarning() const { return desktopScaleWarning_; }
+
     // Puts handler into the one slot, replacing what it held.
     void SetIdleHandler(IdleHandler handler) { idle_ = std::move(handler); }
     void ClearIdleHandler() { idle_ = nullptr; }
@@ -55,6 +60,8 @@ private:
 
     IdleHandler idle_;
     MessageBoxFunction messageBox_;
+    int desktopScale_ = 1;
+    std::string desktopScaleWarning_;
     Form* mainForm_ = nullptr;  // the form whose loop runs, kept from input during a box
 };
 

@@ -90,7 +90,7 @@ std::optional<Font> Font::Open(const std::string& families, int pixelHeight, boo
         style |= TTF_STYLE_ITALIC;
     }
     TTF_SetFontStyle(font, style);
-    return Font(font, path);
+    return Font(font, path, index, pixelHeight);
 }
 
 bool Font::Covers(std::string_view utf8) const {
@@ -101,6 +101,22 @@ bool Font::Covers(std::string_view utf8) const {
         }
     }
     return true;
+}
+
+TTF_Font* Font::Sized(int pixelHeight) const {
+    if (pixelHeight == pixelHeight_) {
+        return font_.get();
+    }
+    auto& sized = sizes_[pixelHeight];
+    if (!sized) {
+        sized.reset(TTF_OpenFontIndex(file_.c_str(), pixelHeight, index_));
+        if (!sized) {
+            sizes_.erase(pixelHeight);
+            throw Error("cannot open " + file_ + ": " + TTF_GetError());
+        }
+        TTF_SetFontStyle(sized.get(), TTF_GetFontStyle(font_.get()));
+    }
+    return sized.get();
 }
 
 void Font::Measure(const std::string& utf8, int& width, int& height) const {
