@@ -14,7 +14,7 @@ TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev libx
 
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
-.PHONY: all build run test bench deps-run deps-test clean
+.PHONY: all build run test bench check-fresh deps-run deps-test clean
 
 all: build
 
@@ -51,6 +51,10 @@ bench: deps-test
 	cmake -S . -B $(BUILD_DIR) -DKOSTIBAL_TESTS=ON -DKOSTIBAL_BENCH=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 	$(BUILD_DIR)/bench/kostibal_bench
+
+# CI on a brand-new Debian system (debootstrap + chroot, as root); FRESH_REF picks the commit.
+check-fresh:
+	bash tools/check-fresh $(if $(FRESH_REF),--ref $(FRESH_REF))
 
 clean:
 	rm -rf $(BUILD_DIR)
