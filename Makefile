@@ -10,6 +10,12 @@ RUN_PACKAGES := g++ cmake make pkg-config libsdl2-dev libsdl2-ttf-dev libfontcon
 	fonts-liberation2 fonts-dejavu-core
 TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev libx11-dev xvfb xdotool
 
+# What the Debian package needs on top of building (dpkg-shlibdeps, file, the icons' libpng), and
+# what the install and package tests need besides: Debian's checkers for desktop entries,
+# AppStream data and packages.
+PACKAGE_PACKAGES := $(RUN_PACKAGES) dpkg-dev file libpng-dev
+INSTALL_TEST_PACKAGES := dpkg-dev file libpng-dev zlib1g-dev desktop-file-utils appstream lintian
+
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
 .PHONY: all build run test bench deps-run deps-test clean
@@ -31,6 +37,12 @@ deps-run:
 
 deps-test:
 	$(call install_missing,$(TEST_PACKAGES))
+	$(call install_missing,$(INSTALL_TEST_PACKAGES))
+
+.PHONY: deps-package package screenshot
+
+deps-package:
+	$(call install_missing,$(PACKAGE_PACKAGES))
 
 # Each entry point configures the options it needs; the build folder is shared between them.
 build: deps-run
@@ -49,6 +61,19 @@ bench: deps-test
 	cmake -S . -B $(BUILD_DIR) -DKOSTIBAL_TESTS=ON -DKOSTIBAL_BENCH=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 	$(BUILD_DIR)/bench/kostibal_bench
+
+# `make package` builds the .deb into the build folder, from the same build as `make build`; like
+# every entry point it installs what it needs first.
+package: deps-package
+	cmake -S . -B $(BUILD_DIR) -DKOSTIBAL_TESTS=OFF -DKOSTIBAL_BENCH=OFF -DKOSTIBAL_WINDOW=ON $(CMAKE_FLAGS)
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+	cd $(BUILD_DIR) && cpack -G DEB
+
+# The board as the game draws it on a private Xvfb, for the README; a test fails when they part.
+screenshot: deps-test
+	cmake -S . -B $(BUILD_DIR) -DKOSTIBAL_TESTS=ON $(CMAKE_FLAGS)
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target board_screenshot
+	$(BUILD_DIR)/tests/e2e/board_screenshot docs/board.png
 
 clean:
 	rm -rf $(BUILD_DIR)
