@@ -1,8 +1,10 @@
 # Install-time step: writes the desktop entry with the game's absolute path under the prefix
 # this install really uses, then installs it like any other file (DESTDIR, manifest, message).
-cmake_path(ABSOLUTE_PATH KOSTIBAL_GAMES_DIR BASE_DIRECTORY "${CMAKE_INSTALL_PREFIX}" NORMALIZE
+# A relative prefix (cmake --install --prefix here) is taken from the folder the install runs in.
+get_filename_component(prefix "${CMAKE_INSTALL_PREFIX}" ABSOLUTE)
+cmake_path(ABSOLUTE_PATH KOSTIBAL_GAMES_DIR BASE_DIRECTORY "${prefix}" NORMALIZE
            OUTPUT_VARIABLE games)
-cmake_path(ABSOLUTE_PATH KOSTIBAL_DATA_DIR BASE_DIRECTORY "${CMAKE_INSTALL_PREFIX}" NORMALIZE
+cmake_path(ABSOLUTE_PATH KOSTIBAL_DATA_DIR BASE_DIRECTORY "${prefix}" NORMALIZE
            OUTPUT_VARIABLE data)
 cmake_path(APPEND games "kostibal" OUTPUT_VARIABLE KOSTIBAL_GAME_PATH)
 # The entry's Exec line quotes a path with spaces; characters that would need escapes there are

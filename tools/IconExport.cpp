@@ -14,12 +14,14 @@ constexpr const char* Usage =
 constexpr int MaxPngSize = 4096;
 
 bool EndsWith(const std::string& text, const std::string& end) {
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
 // A size in pixels from the command line, or 0 when the text is not one within 1 to limit.
 int ParseSize(const std::string& text, int limit) {
-    if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos) {
+    if (text.empty() || text.size() > 5 ||
+        text.find_first_not_of("0123456789") != std::string::npos) {
         return 0;
     }
     const int size = std::stoi(text);
@@ -60,8 +62,9 @@ int main(int argc, char** argv) {
     }
     try {
         const kostibal::GlobePixels icon = kostibal::MakeGlobePixels();
-        kostibal::WriteFileBytes(path, ico ? kostibal::EncodeIco(icon, sizes)
-                                           : kostibal::EncodePng(kostibal::ScaleIcon(icon, sizes[0])));
+        kostibal::WriteFileBytes(path,
+                                 ico ? kostibal::EncodeIco(icon, sizes)
+                                     : kostibal::EncodePng(kostibal::ScaleIcon(icon, sizes[0])));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "kostibal_icon: %s\n", error.what());
         return 1;

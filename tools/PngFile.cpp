@@ -70,7 +70,8 @@ void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) 
     if (!out) {
         throw std::runtime_error("cannot create " + path + ": " + std::strerror(errno));
     }
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     out.close();
     if (!out) {
         throw std::runtime_error("cannot write " + path);

@@ -31,7 +31,8 @@ using Elf64 = Layout<Elf64_Ehdr, Elf64_Phdr, Elf64_Shdr, Elf64_Dyn, Elf64_Sym>;
 
 class Reader {
 public:
-    Reader(std::vector<char> bytes, std::string path) : bytes_(std::move(bytes)), path_(std::move(path)) {}
+    Reader(std::vector<char> bytes, std::string path)
+        : bytes_(std::move(bytes)), path_(std::move(path)) {}
 
     template <typename T>
     T At(uint64_t offset) const {
@@ -78,8 +79,8 @@ ElfFacts Read(const Reader& file) {
             facts.StackSegment = true;
             facts.StackExecutable = (segment.p_flags & PF_X) != 0;
         } else if (segment.p_type == PT_DYNAMIC) {
-            for (uint64_t at = segment.p_offset; at + sizeof(typename L::Dynamic) <=
-                                                 segment.p_offset + segment.p_filesz;
+            for (uint64_t at = segment.p_offset;
+                 at + sizeof(typename L::Dynamic) <= segment.p_offset + segment.p_filesz;
                  at += sizeof(typename L::Dynamic)) {
                 const auto entry = file.At<typename L::Dynamic>(at);
                 if (entry.d_tag == DT_NULL) {
@@ -110,8 +111,9 @@ ElfFacts Read(const Reader& file) {
             file.Fail("the dynamic symbols link to a section that does not exist");
         }
         const auto names = file.At<typename L::Section>(header.e_shoff + uint64_t{section.sh_link} *
-                                                                           header.e_shentsize);
-        for (uint64_t at = 0; at + section.sh_entsize <= section.sh_size; at += section.sh_entsize) {
+                                                                             header.e_shentsize);
+        for (uint64_t at = 0; at + section.sh_entsize <= section.sh_size;
+             at += section.sh_entsize) {
             const auto symbol = file.At<typename L::Symbol>(section.sh_offset + at);
             if (symbol.st_shndx == SHN_UNDEF && symbol.st_name != 0) {
                 facts.Imports.insert(file.String(names.sh_offset, names.sh_size, symbol.st_name));
@@ -133,8 +135,8 @@ ElfFacts ReadElfFacts(const std::string& path) {
     if (std::memcmp(ident.data(), ELFMAG, SELFMAG) != 0) {
         file.Fail("no ELF magic number");
     }
-    constexpr unsigned char native = std::endian::native == std::endian::little ? ELFDATA2LSB
-                                                                                : ELFDATA2MSB;
+    constexpr unsigned char native =
+        std::endian::native == std::endian::little ? ELFDATA2LSB : ELFDATA2MSB;
     if (ident[EI_DATA] != native) {
         file.Fail("its byte order is not this machine's");
     }

@@ -7,8 +7,9 @@ std::vector<std::string> HardeningFaults(const ElfFacts& facts,
                                          const std::vector<std::string>& fortified) {
     std::vector<std::string> faults;
     if (!facts.SharedObjectType || !facts.HasInterpreter || !facts.PieFlag) {
-        faults.push_back("not a position-independent executable (needs ET_DYN, PT_INTERP and "
-                         "DF_1_PIE)");
+        faults.push_back(
+            "not a position-independent executable (needs ET_DYN, PT_INTERP and "
+            "DF_1_PIE)");
     }
     if (!facts.BindNow) {
         faults.push_back("symbols are bound lazily: no BIND_NOW (-z now)");

@@ -47,8 +47,8 @@ TEST_P(HardenedProgram, HasEveryProtection) {
 }
 
 std::vector<Built> Programs() {
-    std::vector<Built> programs{{"kostibal_solve", KOSTIBAL_SOLVER_BINARY,
-                                 {"__printf_chk", "__fprintf_chk"}}};
+    std::vector<Built> programs{
+        {"kostibal_solve", KOSTIBAL_SOLVER_BINARY, {"__printf_chk", "__fprintf_chk"}}};
 #ifdef KOSTIBAL_GAME_BINARY
     programs.push_back({"kostibal", KOSTIBAL_GAME_BINARY, {"__fprintf_chk"}});
 #endif

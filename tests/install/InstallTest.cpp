@@ -104,7 +104,8 @@ TEST(Installed, DesktopEntryStartsTheInstalledGameWithItsIconAndClass) {
     EXPECT_NE(value("Comment[cs]"), value("Comment"));
     EXPECT_EQ(value("Categories"), "Game;LogicGame;");
     EXPECT_EQ(value("Terminal"), "false");
-    EXPECT_EQ(value("Exec"), std::filesystem::canonical(Games + "/kostibal").string());
+    EXPECT_EQ(value("Exec"),
+              std::filesystem::path(Games + "/kostibal").lexically_normal().string());
     // The icon the entry names is the one the theme holds.
     EXPECT_EQ(value("Icon"), "kostibal");
     EXPECT_EQ(value("StartupWMClass"), "kostibal");
@@ -133,8 +134,9 @@ TEST(Installed, ManualPagesAreInSectionSixUnderTheProgramsNames) {
         const char* File;
         const char* Title;
         const char* Name;
-    } pages[] = {{"kostibal.6.gz", ".TH KOSTIBAL 6 ", ".SH NAME\nkostibal \\- "},
-                 {"kostibal-solve.6.gz", ".TH KOSTIBAL\\-SOLVE 6 ", ".SH NAME\nkostibal\\-solve \\- "}};
+    } pages[] = {
+        {"kostibal.6.gz", ".TH KOSTIBAL 6 ", ".SH NAME\nkostibal \\- "},
+        {"kostibal-solve.6.gz", ".TH KOSTIBAL\\-SOLVE 6 ", ".SH NAME\nkostibal\\-solve \\- "}};
     for (const auto& page : pages) {
         const std::string text = ReadGzipText(Man6 + "/" + page.File);
         EXPECT_NE(text.find(page.Title), std::string::npos) << page.File;

@@ -108,8 +108,7 @@ std::optional<std::string> AttributeOf(const std::string& xml, const std::string
 std::string ChangelogVersion(const std::string& changelog) {
     const size_t open = changelog.find(" (");
     const size_t close = changelog.find(')', open);
-    if (open == std::string::npos || close == std::string::npos ||
-        open > changelog.find('\n')) {
+    if (open == std::string::npos || close == std::string::npos || open > changelog.find('\n')) {
         return "";
     }
     return changelog.substr(open + 2, close - open - 2);

@@ -33,7 +33,9 @@ TEST(InstalledGame, MenuEntryStartsItShowingTheBoardInAWindowOfTheEntrysClass) {
     ASSERT_TRUE(entry.contains("Exec") && entry.contains("StartupWMClass"));
     const std::string program = entry.at("Exec");
     ASSERT_TRUE(IsExecutableFile(program)) << program;
-    ASSERT_EQ(program.rfind(std::filesystem::canonical(KOSTIBAL_PREFIX).string() + "/", 0), 0U)
+    ASSERT_EQ(
+        program.rfind(std::filesystem::path(KOSTIBAL_PREFIX).lexically_normal().string() + "/", 0),
+        0U)
         << program << " is not the installed game";
 
     e2e::VirtualDisplay display;
@@ -49,8 +51,8 @@ TEST(InstalledGame, MenuEntryStartsItShowingTheBoardInAWindowOfTheEntrysClass) {
 TEST(InstalledGame, KeepsItsWindowClassUnderAnotherFileName) {
     // SDL names the class after the executable unless told otherwise: a copy under another name
     // shows whether the game tells it.
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                         ("kostibal-renamed-" + std::to_string(getpid()));
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("kostibal-renamed-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     const std::filesystem::path copy = folder / "puzzle";
     std::filesystem::copy_file(KOSTIBAL_PREFIX "/" KOSTIBAL_GAMES_DIR "/kostibal", copy,

@@ -109,7 +109,8 @@ TEST(Package, HoldsExactlyTheGamesFilesWithRootOwnershipAndPlainModes) {
                         "/apps/kostibal.png");
     }
     EXPECT_EQ(files, expected);
-    EXPECT_EQ(programs, (std::set<std::string>{"./usr/games/kostibal", "./usr/games/kostibal-solve"}));
+    EXPECT_EQ(programs,
+              (std::set<std::string>{"./usr/games/kostibal", "./usr/games/kostibal-solve"}));
 }
 
 // The package unpacked once into a folder of its own for the tests that read its files.
@@ -132,7 +133,8 @@ TEST_F(UnpackedPackage, DesktopEntryAndAppStreamDataAreValidTogether) {
     RunOk({KOSTIBAL_DESKTOP_VALIDATE, Path("/usr/share/applications/kostibal.desktop")});
     // validate-tree also checks that the metainfo's launchable names a desktop entry that is there.
     RunOk({KOSTIBAL_APPSTREAMCLI, "validate-tree", "--no-net", "--pedantic", Path("")});
-    const auto entry = ParseDesktopEntry(ReadText(Path("/usr/share/applications/kostibal.desktop")));
+    const auto entry =
+        ParseDesktopEntry(ReadText(Path("/usr/share/applications/kostibal.desktop")));
     EXPECT_EQ(entry.at("Exec"), "/usr/games/kostibal");
 }
 

@@ -49,7 +49,7 @@ TEST(ScaleIcon, WholeMultiplesAreBlocksOfOneSourcePixel) {
     }
 }
 
-TEST(ScaleIcon, ShrunkenIconKeepsItsCornersAndRefusesNoSize) {
+TEST(ScaleIcon, ShrunkenIconKeepsItsCornersAndSizeZeroIsRefused) {
     const GlobePixels icon = MakeGlobePixels();
     const RgbImage image = ScaleIcon(icon, 16);
     for (const auto& [x, y] : {std::pair{0, 0}, {15, 0}, {0, 15}, {15, 15}}) {
@@ -98,8 +98,8 @@ TEST(EncodeIco, EntriesReadBackAsTheScaledIconBitmapsAndAPngAt256) {
                 const size_t at = 40 + ((size - 1 - y) * size + x) * 4;  // rows bottom-up, BGRA
                 const uint8_t rgb[3] = {data[at + 2], data[at + 1], data[at]};
                 const uint8_t* expected = want.At(x, y);
-                wrong += rgb[0] != expected[0] || rgb[1] != expected[1] ||
-                         rgb[2] != expected[2] || data[at + 3] != 0xFF;
+                wrong += rgb[0] != expected[0] || rgb[1] != expected[1] || rgb[2] != expected[2] ||
+                         data[at + 3] != 0xFF;
             }
         }
         EXPECT_EQ(wrong, 0);
@@ -126,8 +126,8 @@ struct Outcome {
 class IconExportCommand : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("kostibal-icon-" + std::to_string(getpid()));
+        folder_ =
+            std::filesystem::temp_directory_path() / ("kostibal-icon-" + std::to_string(getpid()));
         std::filesystem::create_directories(folder_);
     }
     void TearDown() override { std::filesystem::remove_all(folder_); }
