@@ -146,11 +146,14 @@ TEST_F(UnpackedPackage, ProgramsAreHardenedAndStripped) {
                     {"/usr/games/kostibal-solve", {"__printf_chk", "__fprintf_chk"}}};
     for (const auto& program : programs) {
         const hardening::ElfFacts facts = hardening::ReadElfFacts(Path(program.Path));
-        std::vector<std::string> fortified;
-#if KOSTIBAL_FORTIFIED
-        fortified = program.Fortified;
-#endif
-        EXPECT_TRUE(hardening::HardeningFaults(facts, fortified).empty()) << program.Path;
+        // Built as the build was: hardened unless switched off, fortified when optimised.
+        if constexpr (KOSTIBAL_HARDENED) {
+            const std::vector<std::string> none;
+            EXPECT_TRUE(
+                hardening::HardeningFaults(facts, KOSTIBAL_FORTIFIED ? program.Fortified : none)
+                    .empty())
+                << program.Path;
+        }
         EXPECT_FALSE(facts.SymbolTable) << program.Path << " is not stripped";
     }
 }
