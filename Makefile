@@ -1,5 +1,5 @@
 # Newcomer's entry points: `make run` plays the game, `make test` runs every test.
-# Both install what is missing (Debian packages, through apt-get) before building.
+# Every entry point installs what is missing (Debian packages, through apt-get) before building.
 
 BUILD_DIR ?= build
 CMAKE_FLAGS ?=
@@ -11,6 +11,12 @@ RUN_PACKAGES := g++ cmake make pkg-config libsdl2-dev libsdl2-ttf-dev libfontcon
 # xfonts-base: SDL's X11 message box draws with the X server's core fonts, which Xvfb lacks.
 TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev libx11-dev xvfb xdotool \
 	xfonts-base
+
+# What the Debian package needs on top of building (dpkg-shlibdeps, file, the icons' libpng), and
+# what the install and package tests need besides: Debian's checkers for desktop entries,
+# AppStream data and packages.
+PACKAGE_PACKAGES := $(RUN_PACKAGES) dpkg-dev file libpng-dev
+INSTALL_TEST_PACKAGES := dpkg-dev file libpng-dev zlib1g-dev desktop-file-utils appstream lintian
 
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
@@ -33,6 +39,12 @@ deps-run:
 
 deps-test:
 	$(call install_missing,$(TEST_PACKAGES))
+	$(call install_missing,$(INSTALL_TEST_PACKAGES))
+
+.PHONY: deps-package package screenshot
+
+deps-package:
+	$(call install_missing,$(PACKAGE_PACKAGES))
 
 # Each entry point configures the options it needs; the build folder is shared between them.
 build: deps-run
@@ -55,6 +67,19 @@ bench: deps-test
 # CI on a brand-new Debian system (debootstrap + chroot, as root); FRESH_REF picks the commit.
 check-fresh:
 	bash tools/check-fresh $(if $(FRESH_REF),--ref $(FRESH_REF))
+
+# `make package` builds the .deb into the build folder, from the same build as `make build`; like
+# every entry point it installs what it needs first.
+package: deps-package
+	cmake -S . -B $(BUILD_DIR) -DKOSTIBAL_TESTS=OFF -DKOSTIBAL_BENCH=OFF -DKOSTIBAL_WINDOW=ON $(CMAKE_FLAGS)
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+	cd $(BUILD_DIR) && cpack -G DEB
+
+# The board as the game draws it on a private Xvfb, for the README; a test fails when they part.
+screenshot: deps-test
+	cmake -S . -B $(BUILD_DIR) -DKOSTIBAL_TESTS=ON $(CMAKE_FLAGS)
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target board_screenshot
+	$(BUILD_DIR)/tests/e2e/board_screenshot docs/board.png
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -33,7 +33,7 @@ GameSession::GameSession(const VirtualDisplay& display, const Settings& settings
     for (const auto& [name, value] : settings.Variables) {
         env_.Set(name, value);
     }
-    process_ = std::make_unique<ChildProcess>(std::vector<std::string>{KOSTIBAL_GAME}, env_,
+    process_ = std::make_unique<ChildProcess>(std::vector<std::string>{settings.Program}, env_,
                                               Output::Inherit, settings.Errors);
 
     // Polled rather than waited for with --sync, so that a game that dies on the way is
@@ -93,6 +93,18 @@ std::string WindowTitle(XConnection* x, WindowId window) {
         XFree(data);
     }
     return title;
+}
+
+std::pair<std::string, std::string> WindowClass(XConnection* x, WindowId window) {
+    XClassHint hint{};
+    std::pair<std::string, std::string> names;
+    if (XGetClassHint(x, window, &hint) != 0) {
+        names = {hint.res_name != nullptr ? hint.res_name : "",
+                 hint.res_class != nullptr ? hint.res_class : ""};
+        XFree(hint.res_name);
+        XFree(hint.res_class);
+    }
+    return names;
 }
 
 WindowId FindViewableWindow(XConnection* x, const std::string& title) {
