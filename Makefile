@@ -1,5 +1,7 @@
 # Newcomer's entry points: `make run` plays the game, `make test` runs every test.
 # Both install what is missing (Debian packages, through apt-get) before building.
+# `make test-asan` runs every test again built with AddressSanitizer and UndefinedBehaviorSanitizer,
+# `make fuzz` runs the fuzzers for FUZZ_SECONDS each, `make soak` plays the game for a long while.
 
 BUILD_DIR ?= build
 CMAKE_FLAGS ?=
@@ -9,10 +11,19 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 RUN_PACKAGES := g++ cmake make pkg-config libsdl2-dev libsdl2-ttf-dev libfontconfig-dev \
 	fonts-liberation2 fonts-dejavu-core
 TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev libx11-dev xvfb xdotool
+# The sanitized build is clang's, for its libFuzzer; GoogleTest from Debian links with it as it is.
+SANITIZE_PACKAGES := $(TEST_PACKAGES) clang-14 libclang-rt-14-dev
+
+# A build folder of its own, so that switching between the two never rebuilds everything.
+SANITIZE_DIR ?= build-asan
+SANITIZE_CMAKE := -DCMAKE_CXX_COMPILER=clang++-14 -DKOSTIBAL_TESTS=ON -DKOSTIBAL_SANITIZE=ON \
+	-DKOSTIBAL_FUZZ=ON
+FUZZ_SECONDS ?= 60
 
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
-.PHONY: all build run test bench deps-run deps-test clean
+.PHONY: all build run test bench test-asan fuzz soak deps-run deps-test deps-sanitize \
+	build-sanitized clean
 
 all: build
 
@@ -32,6 +43,9 @@ deps-run:
 deps-test:
 	$(call install_missing,$(TEST_PACKAGES))
 
+deps-sanitize:
+	$(call install_missing,$(SANITIZE_PACKAGES))
+
 # Each entry point configures the options it needs; the build folder is shared between them.
 build: deps-run
 	cmake -S . -B $(BUILD_DIR) -DKOSTIBAL_TESTS=OFF -DKOSTIBAL_BENCH=OFF $(CMAKE_FLAGS)
@@ -50,5 +64,24 @@ bench: deps-test
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 	$(BUILD_DIR)/bench/kostibal_bench
 
+build-sanitized: deps-sanitize
+	cmake -S . -B $(SANITIZE_DIR) $(SANITIZE_CMAKE) $(CMAKE_FLAGS)
+	cmake --build $(SANITIZE_DIR) -j $(JOBS)
+
+# The sanitizers' settings are built into the executables (sanitizers/DefaultOptions.cpp).
+test-asan: build-sanitized
+	ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
+
+# Each fuzzer starts from its seed corpus in the repository and adds what it finds to a corpus
+# of its own in the build folder; a failing input is kept there as crash-* or timeout-*.
+fuzz: build-sanitized
+	@for f in logic; do \
+		mkdir -p $(SANITIZE_DIR)/fuzz/$$f-corpus && \
+		echo "Fuzzing the $$f layer for $(FUZZ_SECONDS) s" && \
+		$(SANITIZE_DIR)/tests/fuzz/fuzz_$$f -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
+			-print_final_stats=1 -artifact_prefix=$(SANITIZE_DIR)/fuzz/$$f- \
+			$(SANITIZE_DIR)/fuzz/$$f-corpus tests/fuzz/corpus/$$f || exit 1; \
+	done
+
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)

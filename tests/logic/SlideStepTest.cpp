@@ -219,6 +219,28 @@ TEST_F(SlideStepTest, NoBoxUnlessTheSquareIsOverTheExit) {
         EXPECT_EQ(otherWindow.Boxes, 0);
     }
     EXPECT_EQ(other.Session().MoveCount, 2);
+    // The square half over the exit, in the two right-hand columns, pushed down: no box.
+    FakeWindow rightWindow;
+    Puzzle right(rightWindow);
+    const struct {
+        const char* name;
+        int32_t left, top;
+    } rightLayout[] = {{"Image1", 204, 304}, {"Image2", 4, 204}, {"Image3", 4, 4},
+                       {"Image4", 104, 4},   {"Image5", 304, 4}, {"Image6", 204, 4},
+                       {"Image7", 204, 104}, {"Image8", 4, 404}, {"Image9", 104, 304},
+                       {"Image10", 104, 204}};
+    for (const auto& p : rightLayout) {
+        Place(right, p.name, p.left, p.top);
+    }
+    ASSERT_EQ(BoardFault(right), "");
+    Piece& rightSquare = *right.FindPiece("Image1");
+    right.Session().ActivePiece = &rightSquare;
+    right.Session().TargetLeft = 204;
+    right.Session().TargetTop = 404;
+    rightWindow.InstallIdleHandler([&right](bool& done) { right.SlideStep(done); });
+    EXPECT_EQ(rightWindow.RunIdle(), 1);
+    EXPECT_EQ(rightWindow.Boxes, 0);
+    EXPECT_EQ(rightSquare.Top, 304);
 }
 
 // Pointer events delivered while the box is open cannot switch the piece the interrupted step

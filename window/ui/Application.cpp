@@ -3,6 +3,8 @@
 
 #include <SDL_ttf.h>
 
+#include "Font.h"
+
 namespace kostibal::ui {
 
 namespace {
@@ -57,6 +59,7 @@ Application::Application() : messageBox_(SystemMessageBox) {
 Application::~Application() {
     TTF_Quit();
     SDL_Quit();
+    Font::ReleaseLookup();
 }
 
 void Application::CallIdle(bool& done) {
