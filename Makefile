@@ -10,7 +10,9 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # What building and running the game needs, and what the tests and benchmarks need on top.
 RUN_PACKAGES := g++ cmake make pkg-config libsdl2-dev libsdl2-ttf-dev libfontconfig-dev \
 	fonts-liberation2 fonts-dejavu-core
-TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev libx11-dev xvfb xdotool
+# xfonts-base: SDL's X11 message box draws with the X server's core fonts, which Xvfb lacks.
+TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev libx11-dev xvfb xdotool \
+	xfonts-base
 # The sanitized build is clang's, for its libFuzzer; GoogleTest from Debian links with it as it is.
 SANITIZE_PACKAGES := $(TEST_PACKAGES) clang-14 libclang-rt-14-dev
 

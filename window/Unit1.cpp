@@ -10,10 +10,6 @@ namespace kostibal {
 
 namespace {
 
-// The classic dialog face first, then a face with the same metrics, then whatever is there.
-constexpr const char* LabelFamilies = "MS Sans Serif,Liberation Sans,sans-serif";
-constexpr int LabelPixelHeight = 11;
-
 MouseButton ToLogic(ui::MouseButton button) {
     switch (button) {
         case ui::MouseButton::Left: return MouseButton::Left;
@@ -31,7 +27,7 @@ ShiftState ToLogic(ui::Modifiers shift) { return ShiftState{shift.Bits}; }
 TForm1::TForm1(ui::Application& application)
     : application_(application),
       form_(ui::Form::Options{"Kostibal", BoardGeometry::ClientWidth, BoardGeometry::ClientHeight,
-                              227, 123, ui::ButtonFace}),
+                              227, 123, ui::ButtonFace, application.DesktopScale()}),
       puzzle_(*this),
       Panel1({0, 0, 4, 504}, ui::Black),
       Panel2({0, 504, 104, 4}, ui::Black),
@@ -40,6 +36,9 @@ TForm1::TForm1(ui::Application& application)
       Panel5({304, 504, 104, 4}, ui::Black),
       Panel6({104, 504, 200, 4}, ui::White) {
     form_.SetIcon(MakeGlobeIcon());
+    if (!application.DesktopScaleWarning().empty()) {
+        std::fprintf(stderr, "kostibal: warning: %s\n", application.DesktopScaleWarning().c_str());
+    }
 
     using ui::Alignment;
     using ui::Label;
@@ -79,7 +78,7 @@ void TForm1::FormCreate() { puzzle_.Session().MoveCount = 0; }
 const ui::Font* TForm1::LabelFont(std::optional<ui::Font>& slot, bool bold, bool italic,
                                   const std::string& text) {
     std::string problem;
-    slot = ui::Font::Open(LabelFamilies, LabelPixelHeight, bold, italic, problem);
+    slot = ui::Font::Open(ui::DialogFamilies, ui::DialogPixelHeight, bold, italic, problem);
     if (slot && !slot->Covers(text)) {
         problem = slot->File() + " lacks letters of \"" + text + "\"";
         slot.reset();
@@ -115,9 +114,10 @@ void TForm1::RepaintNow(const Piece&) { form_.Repaint(); }
 void TForm1::SetCaption(const std::string& text) { form_.SetCaption(text); }
 
 void TForm1::ShowMessageBox(const std::string& text, const std::string& caption) {
-    if (!application_.ShowMessageBox(text, caption)) {
+    std::string problem;
+    if (!application_.ShowMessageBox(text, caption, problem)) {
         std::fprintf(stderr, "kostibal: cannot show the message \"%s\": %s\n", text.c_str(),
-                     SDL_GetError());
+                     problem.c_str());
     }
 }
 

@@ -1,18 +1,83 @@
 // The whole game played with the pointer: the solver's way out, then the winning push and the
-// congratulation box, closed as a player closes it.
+// congratulation box, closed as a player closes it. Played in two worlds: one where the system
+// shows its box, and one without core fonts or zenity, where only the game's own box can show.
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 
+#include "PlainWindow.h"
 #include "RunningGame.h"
 #include "Solver.h"
 
 namespace kostibal::e2e {
 namespace {
 
-using WinTest = RunningGame;
+// How a player closes the box.
+enum class Close {
+    FocusAndReturn,  // gives the box the keyboard, then presses Return
+    Return,          // presses Return wherever the focus is: the box must have taken it
+    ClickOk,         // clicks the box's OK button with the pointer
+};
+
+// A desktop the game may find itself on.
+struct World {
+    const char* Name;
+    std::vector<std::string> ServerArguments;
+    bool OwnBox;  // whether the game must fall back on its own box
+    Close FirstPush;
+    Close SecondPush;
+    int32_t Scale = 1;  // the desktop's, set through GDK_SCALE
+};
+
+// Names the world in test output.
+void PrintTo(const World& world, std::ostream* os) { *os << world.Name; }
+
+class WinTest : public RunningGame, public ::testing::WithParamInterface<World> {
+protected:
+    std::vector<std::string> ServerArguments() const override { return GetParam().ServerArguments; }
+    GameSession::Settings GameSettings() const override {
+        GameSession::Settings settings;
+        settings.Errors = Output::Capture;
+        if (GetParam().OwnBox) {
+            // No zenity to be found: SDL's only other box needs the core fonts.
+            settings.Variables.emplace_back("PATH", "/nonexistent");
+        }
+        if (GetParam().Scale != 1) {
+            settings.Variables.emplace_back("GDK_SCALE", std::to_string(GetParam().Scale));
+        }
+        return settings;
+    }
+    std::string Screen() const override {
+        return GetParam().Scale == 1 ? RunningGame::Screen() : "2048x1536x24";
+    }
+    int32_t Scale() const override { return GetParam().Scale; }
+    // The game's picture at its design size.
+    Screenshot Design(const Screenshot& picture) const {
+        return Scale() == 1 ? picture : Downsampled(picture, Scale());
+    }
+    // Press at the piece's centre, release just past its edge in the direction of the slide.
+    void Slide(std::map<std::string, Area>& pieces, const std::string& name, int32_t dLeft,
+               int32_t dTop) {
+        Area& at = pieces.at(name);
+        const Point centre{at.Left + at.Width / 2, at.Top + at.Height / 2};
+        const auto beyond = [](int32_t d, int32_t half) {
+            return d == 0 ? 0 : (d > 0 ? 1 : -1) * (half + 8);
+        };
+        DragDesign(centre, {centre.X + beyond(dLeft, at.Width / 2),
+                            centre.Y + beyond(dTop, at.Height / 2)});
+        at.Left += dLeft;
+        at.Top += dTop;
+    }
+    // Drags between points given in design pixels.
+    void DragDesign(Point from, Point to) {
+        const int32_t k = Scale();
+        Game().Drag(Button::Left, {from.X * k, from.Y * k}, {to.X * k, to.Y * k});
+    }
+};
 
 constexpr const char* BoxTitle = "Od kostibalu:";
 
@@ -20,20 +85,6 @@ GameSession::Check CaptionIs(std::string caption) {
     return [caption = std::move(caption)](const std::string& seen, const Screenshot&) {
         return seen == caption ? std::string() : "caption is \"" + seen + "\"";
     };
-}
-
-// Press at the piece's centre, release just past its edge in the direction of the slide.
-void Slide(GameSession& game, std::map<std::string, Area>& pieces, const std::string& name,
-           int32_t dLeft, int32_t dTop) {
-    Area& at = pieces.at(name);
-    const Point centre{at.Left + at.Width / 2, at.Top + at.Height / 2};
-    const auto beyond = [](int32_t d, int32_t half) {
-        return d == 0 ? 0 : (d > 0 ? 1 : -1) * (half + 8);
-    };
-    game.Drag(Button::Left, centre,
-              {centre.X + beyond(dLeft, at.Width / 2), centre.Y + beyond(dTop, at.Height / 2)});
-    at.Left += dLeft;
-    at.Top += dTop;
 }
 
 // Polls for the box's window; 0 when none appeared within the limit.
@@ -48,15 +99,95 @@ WindowId WaitForBox(XConnection* x) {
     return 0;
 }
 
-// Return on the focused box presses its one button.
-void CloseBox(GameSession& game, WindowId box) {
-    const CommandResult closed = RunCommand(
-        {KOSTIBAL_XDOTOOL, "windowfocus", "--sync", std::to_string(box), "key", "Return"},
-        game.ClientEnvironment(), milliseconds(5000));
-    ASSERT_TRUE(closed.Exit.Exited && closed.Exit.Code == 0) << closed.Exit.Describe();
+void RunXdotool(GameSession& game, std::vector<std::string> commands) {
+    commands.insert(commands.begin(), KOSTIBAL_XDOTOOL);
+    const CommandResult done = RunCommand(commands, game.ClientEnvironment(), milliseconds(5000));
+    ASSERT_TRUE(done.Exit.Exited && done.Exit.Code == 0) << done.Exit.Describe();
 }
 
-TEST_F(WinTest, WayOutGreetsTheWinningPushAndPlayGoesOn) {
+// The OK button of the game's own box: a 75 x 23 default button, framed in black, with the
+// light edge of its raised bevel inside the frame.
+std::optional<Area> FindOwnOkButton(const Screenshot& box) {
+    const Rgb black = Rgb::Hex(0x000000);
+    const Rgb light = Rgb::Hex(0xFFFFFF);
+    constexpr int32_t w = 75, h = 23;
+    for (int32_t y = 0; y + h <= box.Height(); ++y) {
+        for (int32_t x = 0; x + w <= box.Width(); ++x) {
+            const Area frame{x, y, w, h};
+            const bool framed = CheckArea(box, {x, y, w, 1}, black).empty() &&
+                                CheckArea(box, {x, y + h - 1, w, 1}, black).empty() &&
+                                CheckArea(box, {x, y, 1, h}, black).empty() &&
+                                CheckArea(box, {x + w - 1, y, 1, h}, black).empty();
+            if (framed && box.At(x + 1, y + 1) == light && box.At(x + 1, y + h / 2) == light) {
+                return frame;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// Looks at the box that appeared, then closes it the player's way.
+void LookAtAndClose(GameSession& game, XConnection* x, WindowId box, const World& world,
+                    Close how) {
+    std::optional<Area> ok;
+    std::optional<Screenshot> picture;
+    // The box may take a moment to draw itself after it is mapped.
+    const auto deadline = Clock::now() + GameLimit;
+    do {
+        picture = GrabWindow(x, box);
+        ok = picture ? FindOwnOkButton(*picture) : std::nullopt;
+    } while (world.OwnBox && !ok && Clock::now() < deadline &&
+             (std::this_thread::sleep_for(milliseconds(50)), true));
+    ASSERT_TRUE(picture) << "the box cannot be read";
+    if (world.OwnBox) {
+        ASSERT_TRUE(ok) << "the box shows no OK button of the game's own";
+        EXPECT_GT(InkIn(*picture, {0, 0, picture->Width(), ok->Top}), 20)
+            << "the box shows no text above its button";
+    } else {
+        EXPECT_FALSE(ok) << "the game's own box appeared where the system's should have";
+    }
+    switch (how) {
+        case Close::FocusAndReturn:
+            RunXdotool(game, {"windowfocus", "--sync", std::to_string(box), "key", "Return"});
+            break;
+        case Close::Return: RunXdotool(game, {"key", "Return"}); break;
+        case Close::ClickOk: {
+            ASSERT_TRUE(ok);
+            const Point centre = ok->Centre();
+            RunXdotool(game, {"mousemove", "--window", std::to_string(box),
+                              std::to_string(centre.X), std::to_string(centre.Y), "sleep", "0.05",
+                              "mousedown", "1", "sleep", "0.05", "mouseup", "1"});
+            break;
+        }
+    }
+}
+
+// The box, centred on the screen, leaves the board's left column free: covered by another
+// window and uncovered again while the box is open, the column is drawn anew by the game.
+void CoverTheLeftColumnWhileTheBoxIsOpen(GameSession& game, XConnection* x,
+                                         const std::map<std::string, Area>& pieces) {
+    const Point origin = game.ScreenOrigin();
+    {
+        PlainWindow cover(x, {origin.X, origin.Y, 110, 508}, Rgb::Hex(0xFF00FF));
+        ASSERT_TRUE(cover.Map());
+        cover.Fill({0, 0, 110, 508}, Rgb::Hex(0xFF00FF));
+    }
+    EXPECT_EQ(game.WaitUntil([&](const std::string&, const Screenshot& picture) {
+        for (const StartPiece& piece : StartPieces) {
+            const Area& at = pieces.at(std::string(piece.Name));
+            if (at.Left == 4) {
+                if (std::string wrong = CheckPiece(picture, at, piece.Colours, piece.Name);
+                    !wrong.empty()) {
+                    return wrong;
+                }
+            }
+        }
+        return std::string();
+    }),
+              "");
+}
+
+TEST_P(WinTest, WayOutGreetsTheWinningPushAndPlayGoesOn) {
     const auto moves = SolveToExit();
     ASSERT_TRUE(moves.has_value());
     std::map<std::string, Area> pieces;
@@ -65,35 +196,50 @@ TEST_F(WinTest, WayOutGreetsTheWinningPushAndPlayGoesOn) {
     }
     int count = 0;
     for (const SolverMove& move : *moves) {
-        Slide(Game(), pieces, move.Piece, move.DLeft, move.DTop);
+        Slide(pieces, move.Piece, move.DLeft, move.DTop);
         ++count;
         ASSERT_EQ(Game().WaitUntil(CaptionIs("Kostibal: " + std::to_string(count))), "")
             << "after " << Describe(move);
     }
     const std::string counted = "Kostibal: " + std::to_string(count);
     const Area over{104, 304, 200, 200};
-    ASSERT_EQ(CheckPiece(*Game().Grab(), over, Yellow, "Image1"), "");
+    ASSERT_EQ(CheckPiece(Design(*Game().Grab()), over, Yellow, "Image1"), "");
 
     for (int push = 1; push <= 2; ++push) {
         SCOPED_TRACE(push);
         // The push down over the exit: greeted, refused, not counted.
-        Game().Drag(Button::Left, {204, 404}, {204, 520});
+        DragDesign({204, 404}, {204, 520});
         const WindowId box = WaitForBox(Xvfb().Connection());
         ASSERT_NE(box, 0u) << "no window titled \"" << BoxTitle << "\" appeared";
-        CloseBox(Game(), box);
+        if (GetParam().OwnBox && push == 1) {
+            CoverTheLeftColumnWhileTheBoxIsOpen(Game(), Xvfb().Connection(), pieces);
+        }
+        LookAtAndClose(Game(), Xvfb().Connection(), box, GetParam(),
+                       push == 1 ? GetParam().FirstPush : GetParam().SecondPush);
+        if (HasFatalFailure()) {
+            return;
+        }
         ASSERT_EQ(Game().WaitUntil([&](const std::string& caption, const Screenshot& picture) {
             if (caption != counted) {
                 return "caption is \"" + caption + "\"";
             }
-            return CheckPiece(picture, over, Yellow, "Image1");
+            return CheckPiece(Design(picture), over, Yellow, "Image1");
         }),
                   "");
     }
     // Play goes on: the last slide of the way out, undone, counts.
     const SolverMove& last = moves->back();
-    Slide(Game(), pieces, last.Piece, -last.DLeft, -last.DTop);
+    Slide(pieces, last.Piece, -last.DLeft, -last.DTop);
     EXPECT_EQ(Game().WaitUntil(CaptionIs("Kostibal: " + std::to_string(count + 1))), "");
+    EXPECT_EQ(Game().Process().CapturedErr(), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Desktops, WinTest,
+    ::testing::Values(World{"SystemBox", {}, false, Close::FocusAndReturn, Close::FocusAndReturn},
+                      World{"OwnBox", {"-fp", "built-ins"}, true, Close::Return, Close::ClickOk},
+                      World{"Scaled", {}, false, Close::FocusAndReturn, Close::FocusAndReturn, 2}),
+    [](const ::testing::TestParamInfo<World>& info) { return std::string(info.param.Name); });
 
 }  // namespace
 }  // namespace kostibal::e2e

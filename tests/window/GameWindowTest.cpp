@@ -184,13 +184,14 @@ TEST_F(GameWindowTest, WinBoxGreetsOnceAndLeavesTheBoardAsItWas) {
     }
     std::vector<std::string> boxes;
     ui::Form& form = form1.Form();
-    app.SetMessageBoxFunction([&](const std::string& text, const std::string& caption) {
-        boxes.push_back(caption + " " + text);
-        Push(ButtonEvent(form, true, SDL_BUTTON_LEFT, 150, 50));  // Image7, in the top row
-        Push(MotionEvent(form, 150, 150));
-        Push(ButtonEvent(form, false, SDL_BUTTON_LEFT, 150, 150));
-        return true;
-    });
+    app.SetMessageBoxFunction(
+        [&](const std::string& text, const std::string& caption, std::string&) {
+            boxes.push_back(caption + " " + text);
+            Push(ButtonEvent(form, true, SDL_BUTTON_LEFT, 150, 50));  // Image7, in the top row
+            Push(MotionEvent(form, 150, 150));
+            Push(ButtonEvent(form, false, SDL_BUTTON_LEFT, 150, 150));
+            return true;
+        });
     Push(ButtonEvent(form, true, SDL_BUTTON_LEFT, 160, 360));
     Push(MotionEvent(form, 160, 520));
     app.ProcessUntilIdle(form);

@@ -3,15 +3,13 @@
 
 #include <SDL_ttf.h>
 
+#include "DesktopScale.h"
 #include "Font.h"
+#include "MessageDialog.h"
 
 namespace kostibal::ui {
 
 namespace {
-
-bool SystemMessageBox(const std::string& text, const std::string& caption) {
-    return SDL_ShowSimpleMessageBox(0, caption.c_str(), text.c_str(), nullptr) == 0;
-}
 
 // Names the form whose loop runs for as long as the loop runs.
 class MainFormScope {
@@ -28,7 +26,11 @@ private:
 
 }  // namespace
 
-Application::Application() : messageBox_(SystemMessageBox) {
+Application::Application()
+    : messageBox_(
+          [this](const std::string& text, const std::string& caption, std::string& problem) {
+              return SystemOrOwnMessageBox(text, caption, problem);
+          }) {
     // Only drivers that show a window on a desktop: with none reachable SDL would otherwise
     // fall back to an invisible one and run unseen. SDL_VIDEODRIVER still overrides this.
     // Wayland is only asked where its socket can be found at all; without XDG_RUNTIME_DIR its
@@ -54,6 +56,7 @@ Application::Application() : messageBox_(SystemMessageBox) {
         SDL_Quit();
         throw Error("cannot start text rendering: " + error);
     }
+    desktopScale_ = QueryDesktopScale(desktopScaleWarning_);
 }
 
 Application::~Application() {
@@ -109,12 +112,45 @@ void Application::Run(Form& mainForm) {
     }
 }
 
-bool Application::ShowMessageBox(const std::string& text, const std::string& caption) {
-    const bool shown = messageBox_(text, caption);
+bool Application::ShowMessageBox(const std::string& text, const std::string& caption,
+                                 std::string& problem) {
+    const bool shown = messageBox_(text, caption, problem);
     if (mainForm_ != nullptr) {
         mainForm_->EndModal();
     }
     return shown;
+}
+
+bool Application::SystemOrOwnMessageBox(const std::string& text, const std::string& caption,
+                                        std::string& problem) {
+    if (SDL_ShowSimpleMessageBox(0, caption.c_str(), text.c_str(), nullptr) == 0) {
+        return true;
+    }
+    // SDL's error may name only the first of the boxes it tried, so it is not passed on: where
+    // the system shows none, ours is the one that counts.
+    SDL_ClearError();
+    try {
+        MessageDialog dialog(text, caption, desktopScale_);
+        // The main form is redrawn when uncovered and may be closed, but takes no pointer input.
+        const MessageDialog::Outcome outcome = dialog.Run([this](const SDL_Event& event) {
+            if (mainForm_ == nullptr) {
+                return true;
+            }
+            if (event.type == SDL_WINDOWEVENT || event.type == SDL_RENDER_TARGETS_RESET ||
+                event.type == SDL_RENDER_DEVICE_RESET) {
+                mainForm_->HandleEvent(event);
+            }
+            return !mainForm_->Closed();
+        });
+        if (outcome == MessageDialog::Outcome::Abandoned && mainForm_ != nullptr) {
+            mainForm_->Close();
+        }
+        return true;
+    } catch (const Error& error) {
+        problem =
+            std::string("the system shows no message box here, and ours failed: ") + error.what();
+        return false;
+    }
 }
 
 }  // namespace kostibal::ui

@@ -14,9 +14,10 @@ namespace kostibal::ui {
 class Application {
 public:
     using IdleHandler = std::function<void(bool& done)>;
-    // Shows a modal box with one OK button; false when none could be shown.
-    using MessageBoxFunction =
-        std::function<bool(const std::string& text, const std::string& caption)>;
+    // Shows a modal box with one OK button and returns once it has been closed; false, with
+    // what failed in problem, when none could be shown.
+    using MessageBoxFunction = std::function<bool(
+        const std::string& text, const std::string& caption, std::string& problem)>;
 
     // Starts SDL's video and text rendering; throws Error when there is no display to show a
     // window on.
@@ -24,6 +25,11 @@ public:
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
     ~Application();
+
+    // Device pixels per client pixel for the forms of this desktop (see Form::Options::Scale),
+    // and, when a setting of the desktop's had to be passed over to find it, why.
+    int DesktopScale() const { return desktopScale_; }
+    const std::string& DesktopScaleWarning() const { return desktopScaleWarning_; }
 
     // Puts handler into the one slot, replacing what it held.
     void SetIdleHandler(IdleHandler handler) { idle_ = std::move(handler); }
@@ -38,18 +44,24 @@ public:
     void ProcessUntilIdle(Form& form);
 
     // A modal box with text, caption and an OK button, owned by no window; returns once it has
-    // been closed, false when none could be shown (SDL_GetError says why). The main form takes
-    // no input meanwhile (see Form::EndModal).
-    bool ShowMessageBox(const std::string& text, const std::string& caption);
-    // Replaces the system box, for tests that have no one to press OK.
+    // been closed. The system's box where it can show one, else the layer's own (see
+    // MessageDialog). False, with what failed in problem, when neither could be shown. The main
+    // form takes no input meanwhile (see Form::EndModal); a request to quit made meanwhile
+    // closes it.
+    bool ShowMessageBox(const std::string& text, const std::string& caption, std::string& problem);
+    // Replaces the boxes, for tests that have no one to press OK.
     void SetMessageBoxFunction(MessageBoxFunction function) { messageBox_ = std::move(function); }
 
 private:
+    bool SystemOrOwnMessageBox(const std::string& text, const std::string& caption,
+                               std::string& problem);
     void Dispatch(const SDL_Event& event, Form& form);
     void CallIdle(bool& done);
 
     IdleHandler idle_;
     MessageBoxFunction messageBox_;
+    int desktopScale_ = 1;
+    std::string desktopScaleWarning_;
     Form* mainForm_ = nullptr;  // the form whose loop runs, kept from input during a box
 };
 

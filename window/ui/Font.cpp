@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "Basics.h"
+
 namespace kostibal::ui {
 
 namespace {
@@ -88,7 +90,7 @@ std::optional<Font> Font::Open(const std::string& families, int pixelHeight, boo
         style |= TTF_STYLE_ITALIC;
     }
     TTF_SetFontStyle(font, style);
-    return Font(font, path);
+    return Font(font, path, index, pixelHeight);
 }
 
 // Every pattern of ours is destroyed by the time this runs (Pattern owns each), as fontconfig
@@ -103,6 +105,30 @@ bool Font::Covers(std::string_view utf8) const {
         }
     }
     return true;
+}
+
+TTF_Font* Font::Sized(int pixelHeight) const {
+    if (pixelHeight == pixelHeight_) {
+        return font_.get();
+    }
+    auto& sized = sizes_[pixelHeight];
+    if (!sized) {
+        sized.reset(TTF_OpenFontIndex(file_.c_str(), pixelHeight, index_));
+        if (!sized) {
+            sizes_.erase(pixelHeight);
+            throw Error("cannot open " + file_ + ": " + TTF_GetError());
+        }
+        TTF_SetFontStyle(sized.get(), TTF_GetFontStyle(font_.get()));
+    }
+    return sized.get();
+}
+
+void Font::Measure(const std::string& utf8, int& width, int& height) const {
+    width = 0;
+    height = TTF_FontHeight(font_.get());
+    if (TTF_SizeUTF8(font_.get(), utf8.c_str(), &width, &height) != 0) {
+        throw Error(std::string("cannot measure text: ") + TTF_GetError());
+    }
 }
 
 }  // namespace kostibal::ui

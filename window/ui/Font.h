@@ -3,12 +3,18 @@
 
 #include <SDL_ttf.h>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace kostibal::ui {
+
+// The classic dialog face at 96 dpi (8 points, characters 11 pixels high), then a face with its
+// metrics, then whatever sans-serif face is there: for labels, buttons and message boxes.
+inline constexpr const char* DialogFamilies = "MS Sans Serif,Liberation Sans,sans-serif";
+inline constexpr int DialogPixelHeight = 11;
 
 // Closes an SDL_ttf font.
 struct FontDeleter {
@@ -28,16 +34,27 @@ public:
     static void ReleaseLookup();
 
     TTF_Font* Get() const { return font_.get(); }
+    // The same face and style with characters pixelHeight pixels high, for drawing on a scaled
+    // window; throws Error when it cannot be opened.
+    TTF_Font* Sized(int pixelHeight) const;
+    int PixelHeight() const { return pixelHeight_; }
     // The file the face came from.
     const std::string& File() const { return file_; }
     // True when the face has a glyph for every character of the UTF-8 text.
     bool Covers(std::string_view utf8) const;
+    // The width and height in pixels of the UTF-8 text drawn in one line.
+    void Measure(const std::string& utf8, int& width, int& height) const;
 
 private:
-    Font(TTF_Font* font, std::string file) : font_(font), file_(std::move(file)) {}
+    Font(TTF_Font* font, std::string file, int index, int pixelHeight)
+        : font_(font), file_(std::move(file)), index_(index), pixelHeight_(pixelHeight) {}
 
     std::unique_ptr<TTF_Font, FontDeleter> font_;
     std::string file_;
+    int index_;
+    int pixelHeight_;
+    // Other sizes of the face, opened when first drawn with.
+    mutable std::map<int, std::unique_ptr<TTF_Font, FontDeleter>> sizes_;
 };
 
 }  // namespace kostibal::ui

@@ -35,6 +35,10 @@ public:
         int Left = SDL_WINDOWPOS_UNDEFINED;  // of the outer frame, where the window manager allows
         int Top = SDL_WINDOWPOS_UNDEFINED;
         Color Background = ButtonFace;
+        // Device pixels per client pixel where the platform does not scale windows itself: the
+        // window is that much larger and shows every client pixel as a whole block, while
+        // positions, sizes and pointer events stay in client pixels.
+        int Scale = 1;
     };
 
     // Creates the window hidden, with a renderer; throws Error when either cannot be had.
@@ -46,6 +50,8 @@ public:
     void Add(Control& control);
     void SetCaption(const std::string& caption);
     const std::string& Caption() const { return caption_; }
+    int ClientWidth() const { return options_.ClientWidth; }
+    int ClientHeight() const { return options_.ClientHeight; }
     void SetIcon(const Bitmap& icon);
     // Maps the window, moves its frame to the asked position and draws it.
     void Show();

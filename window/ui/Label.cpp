@@ -14,29 +14,15 @@ void Label::Paint(SDL_Renderer* renderer) {
     if (font_ == nullptr || text_.empty()) {
         return;
     }
-    if (!texture_) {
-        const SDL_Color ink{style_.Text.R, style_.Text.G, style_.Text.B, 255};
-        std::unique_ptr<SDL_Surface, SurfaceDeleter> surface(
-            TTF_RenderUTF8_Blended(font_->Get(), text_.c_str(), ink));
-        if (!surface) {
-            throw Error(std::string("cannot render text: ") + TTF_GetError());
-        }
-        textWidth_ = surface->w;
-        textHeight_ = surface->h;
-        texture_ = MakeTexture(renderer, surface.get());
-        SDL_SetTextureBlendMode(texture_.get(), SDL_BLENDMODE_BLEND);
-    }
+    texture_.Make(renderer, *font_, text_, style_.Text);
     int x = b.X;
     if (style_.Align == Alignment::Center) {
-        x = b.X + (b.W - textWidth_) / 2;
+        x = b.X + (b.W - texture_.Width()) / 2;
     } else if (style_.Align == Alignment::Right) {
-        x = b.X + b.W - textWidth_;
+        x = b.X + b.W - texture_.Width();
     }
-    const int y = style_.Place == Layout::Bottom ? b.Y + b.H - textHeight_ : b.Y;
-    const SDL_Rect target{x, y, textWidth_, textHeight_};
-    SDL_RenderSetClipRect(renderer, &box);
-    SDL_RenderCopy(renderer, texture_.get(), nullptr, &target);
-    SDL_RenderSetClipRect(renderer, nullptr);
+    const int y = style_.Place == Layout::Bottom ? b.Y + b.H - texture_.Height() : b.Y;
+    texture_.Draw(renderer, x, y, box);
 }
 
 }  // namespace kostibal::ui

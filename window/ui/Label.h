@@ -6,6 +6,7 @@
 
 #include "Control.h"
 #include "Font.h"
+#include "TextTexture.h"
 
 namespace kostibal::ui {
 
@@ -28,15 +29,13 @@ public:
 
     const std::string& Text() const { return text_; }
     void Paint(SDL_Renderer* renderer) override;
-    void ReleaseTextures() override { texture_.reset(); }
+    void ReleaseTextures() override { texture_.Release(); }
 
 private:
     std::string text_;
     const Font* font_;  // not owned; no font draws the box without text
     Style style_;
-    std::unique_ptr<SDL_Texture, TextureDeleter> texture_;
-    int textWidth_ = 0;
-    int textHeight_ = 0;
+    TextTexture texture_;
 };
 
 }  // namespace kostibal::ui
