@@ -77,7 +77,7 @@ test-asan: build-sanitized
 # Each fuzzer starts from its seed corpus in the repository and adds what it finds to a corpus
 # of its own in the build folder; a failing input is kept there as crash-* or timeout-*.
 fuzz: build-sanitized
-	@for f in logic; do \
+	@for f in logic window; do \
 		mkdir -p $(SANITIZE_DIR)/fuzz/$$f-corpus && \
 		echo "Fuzzing the $$f layer for $(FUZZ_SECONDS) s" && \
 		$(SANITIZE_DIR)/tests/fuzz/fuzz_$$f -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
