@@ -24,8 +24,8 @@ FUZZ_SECONDS ?= 60
 
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
-.PHONY: all build run test bench test-asan fuzz soak deps-run deps-test deps-sanitize \
-	build-sanitized clean
+.PHONY: all build run test bench test-asan fuzz soak check-fresh deps-run deps-test \
+	deps-sanitize build-sanitized clean
 
 all: build
 
@@ -84,6 +84,10 @@ fuzz: build-sanitized
 			-print_final_stats=1 -artifact_prefix=$(SANITIZE_DIR)/fuzz/$$f- \
 			$(SANITIZE_DIR)/fuzz/$$f-corpus tests/fuzz/corpus/$$f || exit 1; \
 	done
+
+# CI on a brand-new Debian system (debootstrap + chroot, as root); FRESH_REF picks the commit.
+check-fresh:
+	bash tools/check-fresh $(if $(FRESH_REF),--ref $(FRESH_REF))
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)
