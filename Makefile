@@ -85,6 +85,12 @@ fuzz: build-sanitized
 			$(SANITIZE_DIR)/fuzz/$$f-corpus tests/fuzz/corpus/$$f || exit 1; \
 	done
 
+# Not in CI: a quarter of an hour or so of the real window under Xvfb (tests/e2e/Soak.cpp).
+soak: deps-test
+	cmake -S . -B $(BUILD_DIR) -DKOSTIBAL_TESTS=ON $(CMAKE_FLAGS)
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target e2e_soak
+	$(BUILD_DIR)/tests/e2e/e2e_soak
+
 # CI on a brand-new Debian system (debootstrap + chroot, as root); FRESH_REF picks the commit.
 check-fresh:
 	bash tools/check-fresh $(if $(FRESH_REF),--ref $(FRESH_REF))

@@ -207,7 +207,7 @@ public:
     }
 
 private:
-    uint32_t mainId() const { return form1_.Form().WindowId(); }
+    uint32_t mainId() { return form1_.Form().WindowId(); }
 
     // The loop until it would sleep, then the board as the player would find it.
     void Settle() {
