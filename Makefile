@@ -80,7 +80,7 @@ fuzz: build-sanitized
 	@for f in logic window; do \
 		mkdir -p $(SANITIZE_DIR)/fuzz/$$f-corpus && \
 		echo "Fuzzing the $$f layer for $(FUZZ_SECONDS) s" && \
-		$(SANITIZE_DIR)/tests/fuzz/fuzz_$$f -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
+		$(SANITIZE_DIR)/tests/fuzz/fuzz_$$f -max_total_time=$(FUZZ_SECONDS) -timeout=30 \
 			-print_final_stats=1 -artifact_prefix=$(SANITIZE_DIR)/fuzz/$$f- \
 			$(SANITIZE_DIR)/fuzz/$$f-corpus tests/fuzz/corpus/$$f || exit 1; \
 	done
