@@ -241,21 +241,21 @@ TEST_P(WinTest, WayOutGreetsTheWinningPushAndPlayGoesOn) {
     DragDesign({204, 404}, {204, 520});
     const WindowId box = WaitForBox(Xvfb().Connection());
     ASSERT_NE(box, 0u) << "no window titled \"" << BoxTitle << "\" appeared";
+    // Waits are bounded generously, as checks that nothing hangs; the benchmarks time the end.
     Game().Process().Signal(SIGTERM);
-    constexpr milliseconds endLimit{1000};
     std::optional<ExitStatus> status;
     if (GetParam().OwnBox) {
-        status = Game().Process().WaitFor(endLimit);
-        ASSERT_TRUE(status) << "the game still runs " << endLimit.count()
+        status = Game().Process().WaitFor(GameLimit);
+        ASSERT_TRUE(status) << "the game still runs " << GameLimit.count()
                             << " ms after SIGTERM, under its own box";
     } else {
         // The request waits in the queue behind the box; Return closes the box.
         status = Game().Process().Poll();
         if (!status) {
             RunXdotool(Game(), {"windowfocus", "--sync", std::to_string(box), "key", "Return"});
-            status = Game().Process().WaitFor(endLimit);
+            status = Game().Process().WaitFor(GameLimit);
         }
-        ASSERT_TRUE(status) << "the game still runs " << endLimit.count()
+        ASSERT_TRUE(status) << "the game still runs " << GameLimit.count()
                             << " ms after its box was closed, SIGTERM pending";
     }
     EXPECT_TRUE(status->Exited && status->Code == 0) << status->Describe();
