@@ -28,8 +28,8 @@ constexpr int ScriptedSlides = 2000;
 constexpr int RandomEvents = 20000;
 constexpr int SlidesBeforeBaseline = 100;
 constexpr long AllowedGrowthKiB = 512;
-// Slides per xdotool run; the board is read back after each run.
-constexpr int SlidesPerBatch = 25;
+// Slides between two readings of the whole board.
+constexpr int SlidesPerCheck = 25;
 constexpr int EventsPerBatch = 500;
 
 [[noreturn]] void Fail(const std::string& what) { throw std::runtime_error(what); }
@@ -111,8 +111,11 @@ void Check(GameSession& game, const std::string& after, std::optional<int> count
     }
     const std::string complaint = game.WaitUntil(
         [&](const std::string& caption, const Screenshot& picture) -> std::string {
-            if (count && caption != "Kostibal: " + std::to_string(*count)) {
-                return "caption is \"" + caption + "\", expected " + std::to_string(*count);
+            // No count in the caption until the first slide.
+            const std::string expected =
+                count && *count > 0 ? "Kostibal: " + std::to_string(*count) : "Kostibal";
+            if (count && caption != expected) {
+                return "caption is \"" + caption + "\", expected \"" + expected + "\"";
             }
             if (!count && caption.rfind("Kostibal", 0) != 0) {
                 return "caption is \"" + caption + "\"";
@@ -153,28 +156,39 @@ int Soak() {
     int slides = 0;
     const auto started = Clock::now();
     while (slides < ScriptedSlides) {
+        const SolverMove& move = round[static_cast<std::size_t>(slides) % round.size()];
+        Area& at = pieces.at(move.Piece);
+        const int32_t cx = at.Left + at.Width / 2, cy = at.Top + at.Height / 2;
+        const auto beyond = [](int32_t d, int32_t half) {
+            return d == 0 ? 0 : (d > 0 ? 1 : -1) * (half + 8);
+        };
+        // Short pauses, so that the game takes each as an event of its own, as from a hand.
         std::vector<std::string> c;
-        const int batch = std::min(SlidesPerBatch, ScriptedSlides - slides);
-        for (int i = 0; i < batch; ++i) {
-            const SolverMove& move = round[static_cast<std::size_t>(slides + i) % round.size()];
-            Area& at = pieces.at(move.Piece);
-            const int32_t cx = at.Left + at.Width / 2, cy = at.Top + at.Height / 2;
-            const auto beyond = [](int32_t d, int32_t half) {
-                return d == 0 ? 0 : (d > 0 ? 1 : -1) * (half + 8);
-            };
-            moveTo(c, cx, cy);
-            c.insert(c.end(), {"mousedown", "1"});
-            moveTo(c, cx + beyond(move.DLeft, at.Width / 2) / 2,
-                   cy + beyond(move.DTop, at.Height / 2) / 2);
-            moveTo(c, cx + beyond(move.DLeft, at.Width / 2), cy + beyond(move.DTop, at.Height / 2));
-            // Long enough for the twenty steps of the slide, which a press would not interrupt.
-            c.insert(c.end(), {"mouseup", "1", "sleep", "0.1"});
-            at.Left += move.DLeft;
-            at.Top += move.DTop;
-        }
+        moveTo(c, cx, cy);
+        c.insert(c.end(), {"sleep", "0.02", "mousedown", "1", "sleep", "0.02"});
+        moveTo(c, cx + beyond(move.DLeft, at.Width / 2) / 2,
+               cy + beyond(move.DTop, at.Height / 2) / 2);
+        c.insert(c.end(), {"sleep", "0.02"});
+        moveTo(c, cx + beyond(move.DLeft, at.Width / 2), cy + beyond(move.DTop, at.Height / 2));
+        c.insert(c.end(), {"sleep", "0.02", "mouseup", "1"});
+        at.Left += move.DLeft;
+        at.Top += move.DTop;
         RunXdotool(game, c);
-        slides += batch;
-        Check(game, "after " + std::to_string(slides) + " slides", slides);
+        ++slides;
+        // A press while a slide runs is ignored: the next slide waits until this one counted.
+        const std::string counted = "Kostibal: " + std::to_string(slides);
+        const std::string complaint =
+            game.WaitUntil([&](const std::string& caption, const Screenshot&) {
+                return caption == counted ? std::string()
+                                          : "caption is \"" + caption + "\", expected \"" +
+                                                counted + "\"";
+            });
+        if (!complaint.empty()) {
+            Fail("slide " + std::to_string(slides) + " (" + Describe(move) + "): " + complaint);
+        }
+        if (slides % SlidesPerCheck == 0) {
+            Check(game, "after " + std::to_string(slides) + " slides", slides);
+        }
         if (baseline == 0 && slides >= SlidesBeforeBaseline) {
             baseline = ResidentKiB(game.Process().Pid());
         }
