@@ -382,6 +382,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         kostibal::Session session(bytes);
         session.Run();
     }
+    // The next input's window runs on the same application: nothing of this one may stay.
+    if (kostibal::application->HasIdleHandler()) {
+        kostibal::Fail("a window gone in the middle of a slide left its idle handler behind");
+    }
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     return 0;
 }
