@@ -1,5 +1,7 @@
 # Newcomer's entry points: `make run` plays the game, `make test` runs every test.
 # Every entry point installs what is missing (Debian packages, through apt-get) before building.
+# `make test-asan` runs every test again built with AddressSanitizer and UndefinedBehaviorSanitizer,
+# `make fuzz` runs the fuzzers for FUZZ_SECONDS each, `make soak` plays the game for a long while.
 
 BUILD_DIR ?= build
 CMAKE_FLAGS ?=
@@ -11,6 +13,14 @@ RUN_PACKAGES := g++ cmake make pkg-config libsdl2-dev libsdl2-ttf-dev libfontcon
 # xfonts-base: SDL's X11 message box draws with the X server's core fonts, which Xvfb lacks.
 TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev libx11-dev xvfb xdotool \
 	xfonts-base
+# The sanitized build is clang's, for its libFuzzer; GoogleTest from Debian links with it as it is.
+SANITIZE_PACKAGES := $(TEST_PACKAGES) clang-14 libclang-rt-14-dev
+
+# A build folder of its own, so that switching between the two never rebuilds everything.
+SANITIZE_DIR ?= build-asan
+SANITIZE_CMAKE := -DCMAKE_CXX_COMPILER=clang++-14 -DKOSTIBAL_TESTS=ON -DKOSTIBAL_SANITIZE=ON \
+	-DKOSTIBAL_FUZZ=ON
+FUZZ_SECONDS ?= 60
 
 # What the Debian package needs on top of building (dpkg-shlibdeps, file, the icons' libpng), and
 # what the install and package tests need besides: Debian's checkers for desktop entries,
@@ -20,7 +30,8 @@ INSTALL_TEST_PACKAGES := dpkg-dev file libpng-dev zlib1g-dev desktop-file-utils 
 
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
-.PHONY: all build run test bench check-fresh deps-run deps-test clean
+.PHONY: all build run test bench test-asan fuzz soak check-fresh deps-run deps-test \
+	deps-sanitize build-sanitized clean
 
 all: build
 
@@ -46,6 +57,9 @@ deps-test:
 deps-package:
 	$(call install_missing,$(PACKAGE_PACKAGES))
 
+deps-sanitize:
+	$(call install_missing,$(SANITIZE_PACKAGES))
+
 # Each entry point configures the options it needs; the build folder is shared between them.
 build: deps-run
 	cmake -S . -B $(BUILD_DIR) -DKOSTIBAL_TESTS=OFF -DKOSTIBAL_BENCH=OFF $(CMAKE_FLAGS)
@@ -63,6 +77,31 @@ bench: deps-test
 	cmake -S . -B $(BUILD_DIR) -DKOSTIBAL_TESTS=ON -DKOSTIBAL_BENCH=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 	$(BUILD_DIR)/bench/kostibal_bench
+
+build-sanitized: deps-sanitize
+	cmake -S . -B $(SANITIZE_DIR) $(SANITIZE_CMAKE) $(CMAKE_FLAGS)
+	cmake --build $(SANITIZE_DIR) -j $(JOBS)
+
+# The sanitizers' settings are built into the executables (sanitizers/DefaultOptions.cpp).
+test-asan: build-sanitized
+	ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
+
+# Each fuzzer starts from its seed corpus in the repository and adds what it finds to a corpus
+# of its own in the build folder; a failing input is kept there as crash-* or timeout-*.
+fuzz: build-sanitized
+	@for f in logic window; do \
+		mkdir -p $(SANITIZE_DIR)/fuzz/$$f-corpus && \
+		echo "Fuzzing the $$f layer for $(FUZZ_SECONDS) s" && \
+		$(SANITIZE_DIR)/tests/fuzz/fuzz_$$f -max_total_time=$(FUZZ_SECONDS) -timeout=30 \
+			-print_final_stats=1 -artifact_prefix=$(SANITIZE_DIR)/fuzz/$$f- \
+			$(SANITIZE_DIR)/fuzz/$$f-corpus tests/fuzz/corpus/$$f || exit 1; \
+	done
+
+# Not in CI: a quarter of an hour or so of the real window under Xvfb (tests/e2e/Soak.cpp).
+soak: deps-test
+	cmake -S . -B $(BUILD_DIR) -DKOSTIBAL_TESTS=ON $(CMAKE_FLAGS)
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target e2e_soak
+	$(BUILD_DIR)/tests/e2e/e2e_soak
 
 # CI on a brand-new Debian system (debootstrap + chroot, as root); FRESH_REF picks the commit.
 check-fresh:
@@ -82,4 +121,4 @@ screenshot: deps-test
 	$(BUILD_DIR)/tests/e2e/board_screenshot docs/board.png
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)

@@ -121,10 +121,22 @@ void TForm1::ShowMessageBox(const std::string& text, const std::string& caption)
     }
 }
 
+TForm1::~TForm1() {
+    // The handler refers to this window's puzzle; an application that outlives the window
+    // must not call it.
+    if (idleInstalled_) {
+        application_.ClearIdleHandler();
+    }
+}
+
 void TForm1::InstallIdleHandler(IdleHandler handler) {
+    idleInstalled_ = true;
     application_.SetIdleHandler(std::move(handler));
 }
 
-void TForm1::RemoveIdleHandler() { application_.ClearIdleHandler(); }
+void TForm1::RemoveIdleHandler() {
+    idleInstalled_ = false;
+    application_.ClearIdleHandler();
+}
 
 }  // namespace kostibal

@@ -33,7 +33,14 @@ GameSession::GameSession(const VirtualDisplay& display, const Settings& settings
     for (const auto& [name, value] : settings.Variables) {
         env_.Set(name, value);
     }
-    process_ = std::make_unique<ChildProcess>(std::vector<std::string>{settings.Program}, env_,
+    Environment gameEnv = env_;
+#ifdef KOSTIBAL_GL_DRIVER
+    // The sanitized game keeps Mesa's software driver loaded to the end. SDL unloads it at
+    // SDL_Quit, and the driver's own blocks, no longer referenced from its unmapped globals,
+    // would then be reported as leaks, from a module the report cannot even name.
+    gameEnv.Set("LD_PRELOAD", KOSTIBAL_GL_DRIVER);
+#endif
+    process_ = std::make_unique<ChildProcess>(std::vector<std::string>{settings.Program}, gameEnv,
                                               Output::Inherit, settings.Errors);
 
     // Polled rather than waited for with --sync, so that a game that dies on the way is

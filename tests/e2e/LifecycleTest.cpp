@@ -1,14 +1,16 @@
-// How the game ends: closed or terminated it exits cleanly, and with no display to open it
-// says so in one line and fails.
+// How the game ends: closed or terminated, even in the middle of a slide, it exits cleanly and
+// says nothing; with no display to open it says so in one line and fails.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "RunningGame.h"
 
@@ -23,13 +25,47 @@ struct Ending {
 
 void PrintTo(const Ending& ending, std::ostream* os) { *os << ending.Name; }
 
-class EndingTest : public RunningGame, public ::testing::WithParamInterface<Ending> {};
+class EndingTest : public RunningGame, public ::testing::WithParamInterface<Ending> {
+protected:
+    GameSession::Settings GameSettings() const override {
+        GameSession::Settings settings;
+        settings.Errors = Output::Capture;
+        return settings;
+    }
+};
 
-TEST_P(EndingTest, ExitsWithStatusZero) {
+// The wait is bounded generously, as a check that nothing hangs; how long the game takes to go
+// is measured by the benchmarks, and recorded here in the test's XML output.
+TEST_P(EndingTest, ExitsWithStatusZeroAndSaysNothing) {
+    const auto asked = Clock::now();
     GetParam().Ask(Game());
     const std::optional<ExitStatus> status = Game().Process().WaitFor(GameLimit);
     ASSERT_TRUE(status) << "the game still runs " << GameLimit.count() << " ms later";
+    RecordProperty("ms_to_exit", static_cast<int>(std::chrono::duration_cast<milliseconds>(
+                                                      Clock::now() - asked)
+                                                      .count()));
     EXPECT_TRUE(status->Exited && status->Code == 0) << status->Describe();
+    EXPECT_EQ(Game().Process().CapturedErr(), "");
+}
+
+// Starts a slide and returns at once: Image7 pressed and the pointer pulled out below it in one
+// jump, so that the slide down into the free cell begins with that motion and has most of its
+// twenty steps still to run when xdotool returns.
+void StartASlide(GameSession& game) {
+    const Point origin = game.ScreenOrigin();
+    const auto at = [&](int32_t x, int32_t y) {
+        return std::vector<std::string>{"mousemove", std::to_string(origin.X + x),
+                                        std::to_string(origin.Y + y)};
+    };
+    std::vector<std::string> c{KOSTIBAL_XDOTOOL};
+    for (const auto& part : {at(154, 354), std::vector<std::string>{"mousedown", "1"},
+                             at(154, 460), std::vector<std::string>{"mouseup", "1"}}) {
+        c.insert(c.end(), part.begin(), part.end());
+    }
+    const CommandResult done = RunCommand(c, game.ClientEnvironment(), GameLimit);
+    if (!done.Exit.Exited || done.Exit.Code != 0) {
+        throw std::runtime_error("xdotool failed: " + done.Exit.Describe());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -40,6 +76,16 @@ INSTANTIATE_TEST_SUITE_P(
                              [](GameSession& g) {
                                  g.Drag(Button::Left, {154, 354}, {154, 460});
                                  g.Process().Signal(SIGTERM);
+                             }},
+                      Ending{"SigTermMidSlide",
+                             [](GameSession& g) {
+                                 StartASlide(g);
+                                 g.Process().Signal(SIGTERM);
+                             }},
+                      Ending{"WindowClosedMidSlide",
+                             [](GameSession& g) {
+                                 StartASlide(g);
+                                 g.RequestClose();
                              }}),
     [](const ::testing::TestParamInfo<Ending>& info) { return std::string(info.param.Name); });
 

@@ -1,7 +1,9 @@
 // The whole game played with the pointer: the solver's way out, then the winning push and the
 // congratulation box, closed as a player closes it. Played in two worlds: one where the system
-// shows its box, and one without core fonts or zenity, where only the game's own box can show.
+// shows its box, and one without core fonts or zenity, where only the game's own box can show;
+// at the end the game is terminated while its box is open.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <map>
 #include <optional>
@@ -230,7 +232,33 @@ TEST_P(WinTest, WayOutGreetsTheWinningPushAndPlayGoesOn) {
     // Play goes on: the last slide of the way out, undone, counts.
     const SolverMove& last = moves->back();
     Slide(pieces, last.Piece, -last.DLeft, -last.DTop);
-    EXPECT_EQ(Game().WaitUntil(CaptionIs("Kostibal: " + std::to_string(count + 1))), "");
+    ASSERT_EQ(Game().WaitUntil(CaptionIs("Kostibal: " + std::to_string(count + 1))), "");
+
+    // Terminated while the box is open: the game's own box goes with the game at once; the
+    // system's box holds the game until it is closed, and the game then goes at once.
+    Slide(pieces, last.Piece, last.DLeft, last.DTop);
+    ASSERT_EQ(Game().WaitUntil(CaptionIs("Kostibal: " + std::to_string(count + 2))), "");
+    DragDesign({204, 404}, {204, 520});
+    const WindowId box = WaitForBox(Xvfb().Connection());
+    ASSERT_NE(box, 0u) << "no window titled \"" << BoxTitle << "\" appeared";
+    // Waits are bounded generously, as checks that nothing hangs; the benchmarks time the end.
+    Game().Process().Signal(SIGTERM);
+    std::optional<ExitStatus> status;
+    if (GetParam().OwnBox) {
+        status = Game().Process().WaitFor(GameLimit);
+        ASSERT_TRUE(status) << "the game still runs " << GameLimit.count()
+                            << " ms after SIGTERM, under its own box";
+    } else {
+        // The request waits in the queue behind the box; Return closes the box.
+        status = Game().Process().Poll();
+        if (!status) {
+            RunXdotool(Game(), {"windowfocus", "--sync", std::to_string(box), "key", "Return"});
+            status = Game().Process().WaitFor(GameLimit);
+        }
+        ASSERT_TRUE(status) << "the game still runs " << GameLimit.count()
+                            << " ms after its box was closed, SIGTERM pending";
+    }
+    EXPECT_TRUE(status->Exited && status->Code == 0) << status->Describe();
     EXPECT_EQ(Game().Process().CapturedErr(), "");
 }
 

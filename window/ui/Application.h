@@ -8,6 +8,8 @@
 
 namespace kostibal::ui {
 
+class MessageDialog;
+
 // One per program. The loop dispatches every waiting event; when none waits it calls the idle
 // handler, if one is installed, with done preset to true. Done left true: the loop sleeps until
 // the next event. Done set to false: it loops again at once. No timer ever wakes it.
@@ -51,6 +53,10 @@ public:
     bool ShowMessageBox(const std::string& text, const std::string& caption, std::string& problem);
     // Replaces the boxes, for tests that have no one to press OK.
     void SetMessageBoxFunction(MessageBoxFunction function) { messageBox_ = std::move(function); }
+    // Runs dialog as ShowMessageBox runs the layer's own box: the main form is redrawn when
+    // uncovered meanwhile but takes no pointer input, and a request to quit closes both. For
+    // replacements that queue the box's input before it opens.
+    void RunOwnMessageBox(MessageDialog& dialog);
 
 private:
     bool SystemOrOwnMessageBox(const std::string& text, const std::string& caption,

@@ -93,6 +93,10 @@ std::optional<Font> Font::Open(const std::string& families, int pixelHeight, boo
     return Font(font, path, index, pixelHeight);
 }
 
+// Every pattern of ours is destroyed by the time this runs (Pattern owns each), as fontconfig
+// requires of FcFini.
+void Font::ReleaseLookup() { FcFini(); }
+
 bool Font::Covers(std::string_view utf8) const {
     for (std::size_t i = 0; i < utf8.size();) {
         const char32_t code = NextCodePoint(utf8, i);

@@ -29,6 +29,9 @@ public:
     // Returns nothing and says why in problem when no face can be opened.
     static std::optional<Font> Open(const std::string& families, int pixelHeight, bool bold,
                                     bool italic, std::string& problem);
+    // Releases fontconfig's configuration and caches; for shut-down, once no lookup runs any
+    // more. A later Open loads them afresh.
+    static void ReleaseLookup();
 
     TTF_Font* Get() const { return font_.get(); }
     // The same face and style with characters pixelHeight pixels high, for drawing on a scaled
