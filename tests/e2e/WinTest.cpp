@@ -101,6 +101,18 @@ WindowId WaitForBox(XConnection* x) {
     return 0;
 }
 
+// Polls until no box is to be seen any more; false when one still is at the limit.
+bool WaitForNoBox(XConnection* x) {
+    const auto deadline = Clock::now() + GameLimit;
+    while (FindViewableWindow(x, BoxTitle) != 0) {
+        if (Clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(milliseconds(20));
+    }
+    return true;
+}
+
 void RunXdotool(GameSession& game, std::vector<std::string> commands) {
     commands.insert(commands.begin(), KOSTIBAL_XDOTOOL);
     const CommandResult done = RunCommand(commands, game.ClientEnvironment(), milliseconds(5000));
@@ -221,6 +233,9 @@ TEST_P(WinTest, WayOutGreetsTheWinningPushAndPlayGoesOn) {
         if (HasFatalFailure()) {
             return;
         }
+        // As a player does, the next move waits until the box has gone: presses made while
+        // it is still open are not for the board.
+        ASSERT_TRUE(WaitForNoBox(Xvfb().Connection())) << "the box is still open after OK";
         ASSERT_EQ(Game().WaitUntil([&](const std::string& caption, const Screenshot& picture) {
             if (caption != counted) {
                 return "caption is \"" + caption + "\"";
