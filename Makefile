@@ -19,7 +19,7 @@ SANITIZE_PACKAGES := $(TEST_PACKAGES) clang-14 libclang-rt-14-dev
 # A build folder of its own, so that switching between the two never rebuilds everything.
 SANITIZE_DIR ?= build-asan
 SANITIZE_CMAKE := -DCMAKE_CXX_COMPILER=clang++-14 -DKOSTIBAL_TESTS=ON -DKOSTIBAL_SANITIZE=ON \
-	-DKOSTIBAL_FUZZ=ON
+	-DKOSTIBAL_FUZZ=ON -DKOSTIBAL_HARDENING=OFF
 FUZZ_SECONDS ?= 60
 
 # What the Debian package needs on top of building (dpkg-shlibdeps, file, the icons' libpng), and
