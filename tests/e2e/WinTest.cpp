@@ -279,9 +279,10 @@ TEST_P(WinTest, WayOutGreetsTheWinningPushAndPlayGoesOn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Desktops, WinTest,
-    ::testing::Values(World{"SystemBox", {}, false, Close::FocusAndReturn, Close::FocusAndReturn},
-                      World{"OwnBox", {"-fp", "built-ins"}, true, Close::Return, Close::ClickOk},
-                      World{"Scaled", {}, false, Close::FocusAndReturn, Close::FocusAndReturn, 2}),
+    ::testing::Values(
+        World{"SystemBox", {}, false, Close::FocusAndReturn, Close::FocusAndReturn},
+        World{"OwnBox", {"-fp", "built-ins"}, true, Close::Return, Close::FocusAndReturn},
+        World{"Scaled", {}, false, Close::FocusAndReturn, Close::FocusAndReturn, 2}),
     [](const ::testing::TestParamInfo<World>& info) { return std::string(info.param.Name); });
 
 }  // namespace
