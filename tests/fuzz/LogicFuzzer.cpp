@@ -23,6 +23,7 @@
 #include <utility>
 
 #include "BoardWatch.h"
+#include "FuzzBytes.h"
 #include "Harness.h"
 
 namespace kostibal {
@@ -45,26 +46,7 @@ void PrintTotals() {
                  static_cast<unsigned long long>(totals.Events));
 }
 
-// The input, read front to back; past its end every read gives zeros.
-class Bytes {
-public:
-    Bytes(const uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-    bool Empty() const { return at_ >= size_; }
-    uint8_t Next() { return at_ < size_ ? data_[at_++] : 0; }
-    int16_t Next16() {
-        const uint16_t high = Next();
-        return static_cast<int16_t>(static_cast<uint16_t>(high << 8 | Next()));
-    }
-    int32_t Next32() {
-        const uint32_t high = static_cast<uint16_t>(Next16());
-        return static_cast<int32_t>(high << 16 | static_cast<uint16_t>(Next16()));
-    }
-
-private:
-    const uint8_t* data_;
-    std::size_t size_;
-    std::size_t at_ = 0;
-};
+using fuzz::Bytes;
 
 // One decoded event, kept so that a failure can say what led to it.
 struct Event {
@@ -247,7 +229,7 @@ private:
     FakeWindow window_;
     Puzzle puzzle_{window_};
     FakePlatform platform_{puzzle_};
-    std::optional<BoardWatch> watch_;                           // made once the start board is laid
+    std::optional<BoardWatch> watch_;                          // made once the start board is laid
     std::array<std::pair<Event, const char*>, 40> history_{};  // the latest events, a ring
     uint64_t delivered_ = 0;
     int32_t lastX_ = 200, lastY_ = 250;

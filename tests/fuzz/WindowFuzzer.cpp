@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "BoardWatch.h"
+#include "FuzzBytes.h"
 #include "PieceTiles.h"
 #include "Unit1.h"
 #include "ui/MessageDialog.h"
@@ -47,7 +48,8 @@ struct RunTotals {
 RunTotals totals;
 
 void PrintTotals() {
-    std::fprintf(stderr, "window fuzzer: %llu inputs, %llu events, %llu frames checked, %llu boxes\n",
+    std::fprintf(stderr,
+                 "window fuzzer: %llu inputs, %llu events, %llu frames checked, %llu boxes\n",
                  static_cast<unsigned long long>(totals.Inputs),
                  static_cast<unsigned long long>(totals.Events),
                  static_cast<unsigned long long>(totals.Frames),
@@ -61,22 +63,7 @@ std::unique_ptr<ui::Application> application;
     std::abort();
 }
 
-// The input, read front to back; past its end every read gives zeros.
-class Bytes {
-public:
-    Bytes(const uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-    bool Empty() const { return at_ >= size_; }
-    uint8_t Next() { return at_ < size_ ? data_[at_++] : 0; }
-    int16_t Next16() {
-        const uint16_t high = Next();
-        return static_cast<int16_t>(static_cast<uint16_t>(high << 8 | Next()));
-    }
-
-private:
-    const uint8_t* data_;
-    std::size_t size_;
-    std::size_t at_ = 0;
-};
+using fuzz::Bytes;
 
 bool IsTileColour(ui::Color c) {
     for (Tile tile : {Tile::Yellow, Tile::Red, Tile::Blue, Tile::Green}) {
@@ -188,10 +175,9 @@ public:
         }
         watch_.emplace(form1_.Board());
         form1_.Form().Add(check_);
-        application->SetMessageBoxFunction(
-            [this](const std::string& text, const std::string& caption, std::string&) {
-                return Box(text, caption);
-            });
+        application->SetMessageBoxFunction([this](const std::string& text,
+                                                  const std::string& caption,
+                                                  std::string&) { return Box(text, caption); });
         form1_.Show();
         Settle();
     }
@@ -284,14 +270,14 @@ private:
             Where(op, event.button.x, event.button.y);
         } else if (kind == 8) {
             static constexpr SDL_WindowEventID windowEvents[] = {
-                SDL_WINDOWEVENT_SHOWN,        SDL_WINDOWEVENT_HIDDEN,
-                SDL_WINDOWEVENT_EXPOSED,      SDL_WINDOWEVENT_MOVED,
-                SDL_WINDOWEVENT_RESIZED,      SDL_WINDOWEVENT_SIZE_CHANGED,
-                SDL_WINDOWEVENT_MINIMIZED,    SDL_WINDOWEVENT_MAXIMIZED,
-                SDL_WINDOWEVENT_RESTORED,     SDL_WINDOWEVENT_ENTER,
-                SDL_WINDOWEVENT_LEAVE,        SDL_WINDOWEVENT_FOCUS_GAINED,
-                SDL_WINDOWEVENT_FOCUS_LOST,   SDL_WINDOWEVENT_TAKE_FOCUS,
-                SDL_WINDOWEVENT_HIT_TEST,     SDL_WINDOWEVENT_ICCPROF_CHANGED,
+                SDL_WINDOWEVENT_SHOWN,          SDL_WINDOWEVENT_HIDDEN,
+                SDL_WINDOWEVENT_EXPOSED,        SDL_WINDOWEVENT_MOVED,
+                SDL_WINDOWEVENT_RESIZED,        SDL_WINDOWEVENT_SIZE_CHANGED,
+                SDL_WINDOWEVENT_MINIMIZED,      SDL_WINDOWEVENT_MAXIMIZED,
+                SDL_WINDOWEVENT_RESTORED,       SDL_WINDOWEVENT_ENTER,
+                SDL_WINDOWEVENT_LEAVE,          SDL_WINDOWEVENT_FOCUS_GAINED,
+                SDL_WINDOWEVENT_FOCUS_LOST,     SDL_WINDOWEVENT_TAKE_FOCUS,
+                SDL_WINDOWEVENT_HIT_TEST,       SDL_WINDOWEVENT_ICCPROF_CHANGED,
                 SDL_WINDOWEVENT_DISPLAY_CHANGED};
             const uint8_t which = bytes_.Next();
             event.type = SDL_WINDOWEVENT;
@@ -309,8 +295,8 @@ private:
         } else if (kind == 10) {
             event.type = (op & 16) != 0 ? SDL_RENDER_DEVICE_RESET : SDL_RENDER_TARGETS_RESET;
         } else {
-            static constexpr SDL_Keycode keys[] = {SDLK_RETURN, SDLK_SPACE, SDLK_ESCAPE,
-                                                   SDLK_KP_ENTER, SDLK_a, SDLK_F4};
+            static constexpr SDL_Keycode keys[] = {SDLK_RETURN,   SDLK_SPACE, SDLK_ESCAPE,
+                                                   SDLK_KP_ENTER, SDLK_a,     SDLK_F4};
             event.type = (op & 16) != 0 ? SDL_KEYUP : SDL_KEYDOWN;
             event.key.windowID = window;
             event.key.state = (op & 16) != 0 ? SDL_RELEASED : SDL_PRESSED;

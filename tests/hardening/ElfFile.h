@@ -6,7 +6,7 @@
 
 namespace kostibal::hardening {
 
-// The facts a hardening check looks at, in the words of the ELF specification.
+// The facts a hardening check looks at, named as the ELF format names them.
 struct ElfFacts {
     bool SharedObjectType = false;  // e_type is ET_DYN: loadable at any address
     bool HasInterpreter = false;    // a PT_INTERP segment: a program, not a library
