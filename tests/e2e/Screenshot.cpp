@@ -172,4 +172,31 @@ std::string DescribeDifference(const Screenshot& actual, const Screenshot& expec
            ToString(Area{left, top, right - left + 1, bottom - top + 1}) + ", first " + first;
 }
 
+Screenshot Downsampled(const Screenshot& scaled, int32_t by) {
+    Screenshot design(scaled.Width() / by, scaled.Height() / by);
+    for (int32_t y = 0; y < design.Height(); ++y) {
+        for (int32_t x = 0; x < design.Width(); ++x) {
+            design.Set(x, y, scaled.At(x * by, y * by));
+        }
+    }
+    return design;
+}
+
+std::string DescribeScaledDifference(const Screenshot& scaled, const Screenshot& design, int32_t by,
+                                     const std::vector<Area>& leftOut) {
+    Screenshot expected(design.Width() * by, design.Height() * by);
+    for (int32_t y = 0; y < expected.Height(); ++y) {
+        for (int32_t x = 0; x < expected.Width(); ++x) {
+            expected.Set(x, y, design.At(x / by, y / by));
+        }
+    }
+    if (expected.Width() == scaled.Width() && expected.Height() == scaled.Height()) {
+        for (const Area& area : leftOut) {
+            const Area device{area.Left * by, area.Top * by, area.Width * by, area.Height * by};
+            expected.Paste(scaled, device, {device.Left, device.Top});
+        }
+    }
+    return DescribeDifference(scaled, expected);
+}
+
 }  // namespace kostibal::e2e

@@ -90,4 +90,12 @@ std::string CheckPixel(const Screenshot& picture, Point p, Rgb colour, const std
 // Empty when the pictures are equal, else the size of the difference and where it lies.
 std::string DescribeDifference(const Screenshot& actual, const Screenshot& expected);
 
+// One pixel of every by x by block, from its top-left corner: a window drawn at a whole-number
+// scale, seen at its design size.
+Screenshot Downsampled(const Screenshot& scaled, int32_t by);
+// Empty when scaled is design with every pixel an by x by block, apart from the areas left out
+// (in design pixels); else how many device pixels differ and where the first is.
+std::string DescribeScaledDifference(const Screenshot& scaled, const Screenshot& design, int32_t by,
+                                     const std::vector<Area>& leftOut = {});
+
 }  // namespace kostibal::e2e

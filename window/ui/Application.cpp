@@ -3,6 +3,8 @@
 
 #include <SDL_ttf.h>
 
+#include "DesktopScale.h"
+#include "Font.h"
 #include "MessageDialog.h"
 #include "Platform.h"
 
@@ -46,11 +48,13 @@ Application::Application()
         SDL_Quit();
         throw Error("cannot start text rendering: " + error);
     }
+    desktopScale_ = QueryDesktopScale(desktopScaleWarning_);
 }
 
 Application::~Application() {
     TTF_Quit();
     SDL_Quit();
+    Font::ReleaseLookup();
 }
 
 void Application::CallIdle(bool& done) {
@@ -118,26 +122,30 @@ bool Application::SystemOrOwnMessageBox(const std::string& text, const std::stri
     // the system shows none, ours is the one that counts.
     SDL_ClearError();
     try {
-        MessageDialog dialog(text, caption);
-        // The main form is redrawn when uncovered and may be closed, but takes no pointer input.
-        const MessageDialog::Outcome outcome = dialog.Run([this](const SDL_Event& event) {
-            if (mainForm_ == nullptr) {
-                return true;
-            }
-            if (event.type == SDL_WINDOWEVENT || event.type == SDL_RENDER_TARGETS_RESET ||
-                event.type == SDL_RENDER_DEVICE_RESET) {
-                mainForm_->HandleEvent(event);
-            }
-            return !mainForm_->Closed();
-        });
-        if (outcome == MessageDialog::Outcome::Abandoned && mainForm_ != nullptr) {
-            mainForm_->Close();
-        }
+        MessageDialog dialog(text, caption, desktopScale_);
+        RunOwnMessageBox(dialog);
         return true;
     } catch (const Error& error) {
         problem =
             std::string("the system shows no message box here, and ours failed: ") + error.what();
         return false;
+    }
+}
+
+void Application::RunOwnMessageBox(MessageDialog& dialog) {
+    // The main form is redrawn when uncovered and may be closed, but takes no pointer input.
+    const MessageDialog::Outcome outcome = dialog.Run([this](const SDL_Event& event) {
+        if (mainForm_ == nullptr) {
+            return true;
+        }
+        if (event.type == SDL_WINDOWEVENT || event.type == SDL_RENDER_TARGETS_RESET ||
+            event.type == SDL_RENDER_DEVICE_RESET) {
+            mainForm_->HandleEvent(event);
+        }
+        return !mainForm_->Closed();
+    });
+    if (outcome == MessageDialog::Outcome::Abandoned && mainForm_ != nullptr) {
+        mainForm_->Close();
     }
 }
 

@@ -35,6 +35,10 @@ public:
         int Left = SDL_WINDOWPOS_UNDEFINED;  // of the outer frame, where the window manager allows
         int Top = SDL_WINDOWPOS_UNDEFINED;
         Color Background = ButtonFace;
+        // Device pixels per client pixel where the platform does not scale windows itself: the
+        // window is that much larger and shows every client pixel as a whole block, while
+        // positions, sizes and pointer events stay in client pixels.
+        int Scale = 1;
     };
 
     // Creates the window hidden, with a renderer; throws Error when either cannot be had.
