@@ -21,6 +21,8 @@ inline constexpr bool GameEndsCleanlyOnSignals = false;
 inline constexpr bool GameFindsFacesThroughFontconfig = false;
 // SDL's box is the system's own, which Windows always shows: the game's never stands in.
 inline constexpr bool SystemBoxCanBeMissing = false;
+// ...and shows it from the game's own process; Wine starts processes of its own from the game.
+inline constexpr bool SystemBoxRunsInAChildProcess = false;
 // Windows scales a window of a DPI-aware program itself; the X desktop's scale is not its own.
 inline constexpr bool GameScalesToTheDesktop = false;
 // A player who starts the game from Explorer has no console: a start-up failure is shown in a
@@ -35,6 +37,8 @@ inline constexpr bool GameEndsCleanlyOnSignals = true;
 inline constexpr bool GameFindsFacesThroughFontconfig = true;
 // SDL's box needs zenity or the X server's core fonts; without either the game shows its own.
 inline constexpr bool SystemBoxCanBeMissing = true;
+// SDL shows its X11 box from a child process of the game.
+inline constexpr bool SystemBoxRunsInAChildProcess = true;
 // An X11 desktop's scale (GDK_SCALE, Xft.dpi) is applied by the game itself.
 inline constexpr bool GameScalesToTheDesktop = true;
 // A start-up failure is said on standard error only, and the game ends at once.

@@ -129,6 +129,7 @@ WindowId FindViewableWindow(XConnection* x, const std::string& title) {
     Window* children = nullptr;
     unsigned int count = 0;
     WindowId found = 0;
+    const XErrorTrap trap(x);
     if (XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count) == 0) {
         return 0;
     }

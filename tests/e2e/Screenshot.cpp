@@ -32,6 +32,9 @@ int RecordXError(Display*, XErrorEvent* event) {
     return 0;
 }
 
+// The handler a trap replaced; traps do not nest.
+XErrorHandler replacedHandler = nullptr;
+
 }  // namespace
 
 std::string ToString(Rgb colour) {
@@ -76,9 +79,24 @@ void Screenshot::Paste(const Screenshot& source, const Area& from, Point to) {
     }
 }
 
-std::optional<Screenshot> GrabWindow(XConnection* display, WindowId window) {
-    XErrorHandler previous = XSetErrorHandler(RecordXError);
+XErrorTrap::XErrorTrap(XConnection* display) : display_(display) {
+    XSync(display_, False);
     lastXError = 0;
+    replacedHandler = XSetErrorHandler(RecordXError);
+}
+
+XErrorTrap::~XErrorTrap() {
+    XSync(display_, False);
+    XSetErrorHandler(replacedHandler);
+}
+
+bool XErrorTrap::Failed() {
+    XSync(display_, False);
+    return lastXError != 0;
+}
+
+std::optional<Screenshot> GrabWindow(XConnection* display, WindowId window) {
+    XErrorTrap trap(display);
     XWindowAttributes attributes;
     XImage* image = nullptr;
     if (XGetWindowAttributes(display, window, &attributes) != 0 &&
@@ -86,9 +104,7 @@ std::optional<Screenshot> GrabWindow(XConnection* display, WindowId window) {
         image = XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes,
                           ZPixmap);
     }
-    XSync(display, False);
-    XSetErrorHandler(previous);
-    if (image == nullptr || lastXError != 0) {
+    if (image == nullptr || trap.Failed()) {
         if (image != nullptr) {
             XDestroyImage(image);
         }

@@ -79,6 +79,21 @@ private:
     std::vector<Rgb> pixels_;
 };
 
+// While it lives, an X error is recorded instead of ending the test process, as Xlib's own
+// handler would: another client's window may go at any moment between two requests about it.
+class XErrorTrap {
+public:
+    explicit XErrorTrap(XConnection* display);
+    XErrorTrap(const XErrorTrap&) = delete;
+    XErrorTrap& operator=(const XErrorTrap&) = delete;
+    ~XErrorTrap();
+    // Whether any request made since the trap was set has failed.
+    bool Failed();
+
+private:
+    XConnection* display_;
+};
+
 // The window's whole client area as the X server holds it, or nothing when the server refuses
 // (the window is gone or unmapped).
 std::optional<Screenshot> GrabWindow(XConnection* display, WindowId window);

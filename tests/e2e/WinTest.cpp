@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -110,6 +113,61 @@ bool WaitForNoBox(XConnection* x) {
             return false;
         }
         std::this_thread::sleep_for(milliseconds(20));
+    }
+    return true;
+}
+
+// What /proc says of a process: its state letter and its parent, or nothing once it is gone.
+struct ProcessState {
+    char State = '?';
+    pid_t Parent = 0;
+};
+
+std::optional<ProcessState> ReadProcessState(const std::filesystem::path& stat) {
+    std::ifstream in(stat);
+    std::string line;
+    if (!std::getline(in, line)) {
+        return std::nullopt;
+    }
+    // The command name in parentheses may hold spaces: the fields follow its last ')'.
+    const size_t name = line.rfind(')');
+    if (name == std::string::npos) {
+        return std::nullopt;
+    }
+    std::istringstream fields(line.substr(name + 1));
+    ProcessState state;
+    fields >> state.State >> state.Parent;
+    return fields ? std::optional(state) : std::nullopt;
+}
+
+bool HasChildren(pid_t pid) {
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", ignored)) {
+        const std::optional<ProcessState> state = ReadProcessState(entry.path() / "stat");
+        if (state && state->Parent == pid) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Polls until the game is back in its own loop after a box: SDL may show the system's box from
+// a child process of the game, whose window goes before the game has taken up its own loop
+// again; input made in between would be taken as made while the box was open. Back means no
+// such child left and the game asleep, waiting for input, twice in a row.
+bool WaitForGameBack(GameSession& game) {
+    const pid_t pid = game.Process().Pid();
+    const std::filesystem::path stat = "/proc/" + std::to_string(pid) + "/stat";
+    const auto deadline = Clock::now() + GameLimit;
+    int asleep = 0;
+    while (asleep < 2) {
+        if (Clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(milliseconds(30));
+        const std::optional<ProcessState> state = ReadProcessState(stat);
+        const bool boxGone = !SystemBoxRunsInAChildProcess || !HasChildren(pid);
+        asleep = state && state->State == 'S' && boxGone ? asleep + 1 : 0;
     }
     return true;
 }
@@ -237,6 +295,7 @@ TEST_P(WinTest, WayOutGreetsTheWinningPushAndPlayGoesOn) {
         // As a player does, the next move waits until the box has gone: presses made while
         // it is still open are not for the board (under Wine it lingers a moment after OK).
         ASSERT_TRUE(WaitForNoBox(Xvfb().Connection())) << "the box is still open after OK";
+        ASSERT_TRUE(WaitForGameBack(Game())) << "the game has not come back from its box";
         ASSERT_EQ(Game().WaitUntil([&](const std::string& caption, const Screenshot& picture) {
             if (caption != counted) {
                 return "caption is \"" + caption + "\"";

@@ -224,6 +224,7 @@ void Form::HandleEvent(const SDL_Event& event) {
             if (event.motion.windowID != windowId_) {
                 return;
             }
+            NoteButtonsReleasedUnseen(event.motion.state);
             // A press SDL dropped happened where the pointer was before this move.
             CatchUpMissedPresses();
             lastX_ = event.motion.x;
@@ -244,15 +245,29 @@ void Form::EndModal() {
             Release(button);
         }
     }
-    // SDL lets go of the pointer while its box is open, so a release made then may reach
-    // another window, and SDL goes on believing the button held: it would then drop the next
-    // real press of it as no change. Such buttons are remembered, and their next press is
-    // recognised from the pointer's real state instead.
-    const uint32_t believed = SDL_GetMouseState(nullptr, nullptr);
-    const uint32_t real = SDL_GetGlobalMouseState(nullptr, nullptr);
     staleButtons_ = 0;
+    NoteButtonsReleasedUnseen(SDL_GetMouseState(nullptr, nullptr));
+}
+
+void Form::NoteButtonsReleasedUnseen(uint32_t believed) {
+    // SDL lets go of the pointer when a box opens or takes the keyboard, so a release made then
+    // may reach another program's window, and SDL goes on believing the button held: it would
+    // then drop the next real press of it as no change. A button SDL believes held that this
+    // form does not hold is such a one unless the pointer really holds it; it is remembered,
+    // and its next press is recognised from the pointer's real state instead.
+    uint8_t suspects = 0;
     for (MouseButton button : AllButtons) {
-        if ((believed & SdlMaskOf(button)) != 0 && (real & SdlMaskOf(button)) == 0) {
+        if ((believed & SdlMaskOf(button)) != 0 &&
+            ((heldButtons_ | staleButtons_) & BitOf(button)) == 0) {
+            suspects |= BitOf(button);
+        }
+    }
+    if (suspects == 0) {
+        return;
+    }
+    const uint32_t real = SDL_GetGlobalMouseState(nullptr, nullptr);
+    for (MouseButton button : AllButtons) {
+        if ((suspects & BitOf(button)) != 0 && (real & SdlMaskOf(button)) == 0) {
             staleButtons_ |= BitOf(button);
         }
     }

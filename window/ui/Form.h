@@ -84,7 +84,9 @@ private:
     void Press(MouseButton button, int clicks);
     // The button goes up at the last pointer position; a left release ends the capture.
     void Release(MouseButton button);
-    // Presses of buttons SDL wrongly believes held, recognised from the pointer's real state.
+    // Buttons SDL wrongly believes held, and their next presses, found from the pointer's real
+    // state.
+    void NoteButtonsReleasedUnseen(uint32_t believed);
     void CatchUpMissedPresses();
     void Deliver(MouseHandler Control::*handler, Control* target, MouseButton button, int x, int y,
                  int clicks);
