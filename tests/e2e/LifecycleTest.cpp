@@ -43,9 +43,9 @@ TEST_P(EndingTest, ExitsWithStatusZeroAndSaysNothing) {
     GetParam().Ask(Game());
     const std::optional<ExitStatus> status = Game().Process().WaitFor(GameLimit);
     ASSERT_TRUE(status) << "the game still runs " << GameLimit.count() << " ms later";
-    RecordProperty("ms_to_exit", static_cast<int>(std::chrono::duration_cast<milliseconds>(
-                                                      Clock::now() - asked)
-                                                      .count()));
+    RecordProperty(
+        "ms_to_exit",
+        static_cast<int>(std::chrono::duration_cast<milliseconds>(Clock::now() - asked).count()));
     EXPECT_TRUE(status->Exited && status->Code == 0) << status->Describe();
     EXPECT_EQ(Game().Process().CapturedErr(), "");
 }
@@ -60,8 +60,8 @@ void StartASlide(GameSession& game) {
                                         std::to_string(origin.Y + y)};
     };
     std::vector<std::string> c{KOSTIBAL_XDOTOOL};
-    for (const auto& part : {at(154, 354), std::vector<std::string>{"mousedown", "1"},
-                             at(154, 460), std::vector<std::string>{"mouseup", "1"}}) {
+    for (const auto& part : {at(154, 354), std::vector<std::string>{"mousedown", "1"}, at(154, 460),
+                             std::vector<std::string>{"mouseup", "1"}}) {
         c.insert(c.end(), part.begin(), part.end());
     }
     const CommandResult done = RunCommand(c, game.ClientEnvironment(), GameLimit);

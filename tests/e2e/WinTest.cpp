@@ -310,7 +310,12 @@ TEST_P(WinTest, WayOutGreetsTheWinningPushAndPlayGoesOn) {
     ASSERT_EQ(Game().WaitUntil(CaptionIs("Kostibal: " + std::to_string(count + 1))), "");
 
     // Terminated while the box is open: the game's own box goes with the game at once; the
-    // system's box holds the game until it is closed, and the game then goes at once.
+    // system's box holds the game until it is closed, and the game then goes at once. Windows
+    // has no clean ending on a signal, and the window behind its box takes no close request.
+    if (!GameEndsCleanlyOnSignals) {
+        EXPECT_EQ(Game().Process().CapturedErr(), "");
+        return;
+    }
     Slide(pieces, last.Piece, last.DLeft, last.DTop);
     ASSERT_EQ(Game().WaitUntil(CaptionIs("Kostibal: " + std::to_string(count + 2))), "");
     DragDesign({204, 404}, {204, 520});
