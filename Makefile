@@ -1,24 +1,40 @@
 # Newcomer's entry points: `make run` plays the game, `make test` runs every test.
+# Every entry point installs what is missing (Debian packages, through apt-get) before building.
+# `make test-asan` runs every test again built with AddressSanitizer and UndefinedBehaviorSanitizer,
+# `make fuzz` runs the fuzzers for FUZZ_SECONDS each, `make soak` plays the game for a long while.
 # `make windows` cross-builds the Windows .exe files, `make test-windows` plays the 64-bit one
 # under Wine, `make windows-zip` packs it for players. `make web` builds the game as a web page,
 # `make serve` shows it, `make test-web` plays it in headless Chromium.
-# Each installs what is missing (Debian packages, through apt-get) before building.
 
 BUILD_DIR ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 # What building and running the game needs, and what the tests and benchmarks need on top.
-RUN_PACKAGES := g++ cmake make pkg-config libsdl2-dev libsdl2-ttf-dev libfontconfig-dev \
+RUN_PACKAGES := g++ cmake make pkg-config libsdl2-dev libsdl2-ttf-dev libfontconfig-dev libpng-dev \
 	fonts-liberation2 fonts-dejavu-core
 # xfonts-base: SDL's X11 message box draws with the X server's core fonts, which Xvfb lacks.
 TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev libx11-dev xvfb xdotool \
 	xfonts-base
+# The sanitized build is clang's, for its libFuzzer; GoogleTest from Debian links with it as it is.
+SANITIZE_PACKAGES := $(TEST_PACKAGES) clang-14 libclang-rt-14-dev
+
+# A build folder of its own, so that switching between the two never rebuilds everything.
+SANITIZE_DIR ?= build-asan
+SANITIZE_CMAKE := -DCMAKE_CXX_COMPILER=clang++-14 -DKOSTIBAL_TESTS=ON -DKOSTIBAL_SANITIZE=ON \
+	-DKOSTIBAL_FUZZ=ON -DKOSTIBAL_HARDENING=OFF
+FUZZ_SECONDS ?= 60
+
+# What the Debian package needs on top of building (dpkg-shlibdeps, file, the icons' libpng), and
+# what the install and package tests need besides: Debian's checkers for desktop entries,
+# AppStream data and packages.
+PACKAGE_PACKAGES := $(RUN_PACKAGES) dpkg-dev file libpng-dev
+INSTALL_TEST_PACKAGES := dpkg-dev file libpng-dev zlib1g-dev desktop-file-utils appstream lintian
 
 # The Windows build: Debian's mingw-w64, and what fetching and unpacking Debian's sources needs.
 # Its end-to-end tests run the Linux-built harness against the .exe under Wine.
 WINDOWS_PACKAGES := g++ cmake make g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix \
-	dpkg-dev xz-utils fonts-liberation2
+	dpkg-dev xz-utils fonts-liberation2 libpng-dev
 TEST_WINDOWS_PACKAGES := $(WINDOWS_PACKAGES) wine wine64 icoutils libgtest-dev libgmock-dev \
 	libx11-dev xvfb xdotool
 ZIP_PACKAGES := zip
@@ -44,8 +60,9 @@ WEB_DRIVER_MODULES := tests/web/node_modules/.installed
 
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
-.PHONY: all build run test bench windows test-windows windows-zip web serve test-web deps-run \
-	deps-test deps-windows deps-test-windows deps-zip deps-web deps-browser clean
+.PHONY: all build run test bench test-asan fuzz soak check-fresh windows test-windows windows-zip \
+	web serve test-web deps-run deps-test deps-sanitize deps-windows deps-test-windows deps-zip \
+	deps-web deps-browser build-sanitized clean
 
 all: build
 
@@ -64,6 +81,15 @@ deps-run:
 
 deps-test:
 	$(call install_missing,$(TEST_PACKAGES))
+	$(call install_missing,$(INSTALL_TEST_PACKAGES))
+
+.PHONY: deps-package package screenshot
+
+deps-package:
+	$(call install_missing,$(PACKAGE_PACKAGES))
+
+deps-sanitize:
+	$(call install_missing,$(SANITIZE_PACKAGES))
 
 deps-windows:
 	$(call install_missing,$(WINDOWS_PACKAGES))
@@ -105,6 +131,48 @@ bench: deps-test deps-browser web $(WEB_DRIVER_MODULES)
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 	$(BUILD_DIR)/bench/kostibal_bench
 
+build-sanitized: deps-sanitize
+	cmake -S . -B $(SANITIZE_DIR) $(SANITIZE_CMAKE) $(CMAKE_FLAGS)
+	cmake --build $(SANITIZE_DIR) -j $(JOBS)
+
+# The sanitizers' settings are built into the executables (sanitizers/DefaultOptions.cpp).
+test-asan: build-sanitized
+	ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
+
+# Each fuzzer starts from its seed corpus in the repository and adds what it finds to a corpus
+# of its own in the build folder; a failing input is kept there as crash-* or timeout-*.
+fuzz: build-sanitized
+	@for f in logic window; do \
+		mkdir -p $(SANITIZE_DIR)/fuzz/$$f-corpus && \
+		echo "Fuzzing the $$f layer for $(FUZZ_SECONDS) s" && \
+		$(SANITIZE_DIR)/tests/fuzz/fuzz_$$f -max_total_time=$(FUZZ_SECONDS) -timeout=30 \
+			-print_final_stats=1 -artifact_prefix=$(SANITIZE_DIR)/fuzz/$$f- \
+			$(SANITIZE_DIR)/fuzz/$$f-corpus tests/fuzz/corpus/$$f || exit 1; \
+	done
+
+# Not in CI: a quarter of an hour or so of the real window under Xvfb (tests/e2e/Soak.cpp).
+soak: deps-test
+	cmake -S . -B $(BUILD_DIR) -DKOSTIBAL_TESTS=ON $(CMAKE_FLAGS)
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target e2e_soak
+	$(BUILD_DIR)/tests/e2e/e2e_soak
+
+# CI on a brand-new Debian system (debootstrap + chroot, as root); FRESH_REF picks the commit.
+check-fresh:
+	bash tools/check-fresh $(if $(FRESH_REF),--ref $(FRESH_REF))
+
+# `make package` builds the .deb into the build folder, from the same build as `make build`; like
+# every entry point it installs what it needs first.
+package: deps-package
+	cmake -S . -B $(BUILD_DIR) -DKOSTIBAL_TESTS=OFF -DKOSTIBAL_BENCH=OFF -DKOSTIBAL_WINDOW=ON $(CMAKE_FLAGS)
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+	cd $(BUILD_DIR) && cpack -G DEB
+
+# The board as the game draws it on a private Xvfb, for the README; a test fails when they part.
+screenshot: deps-test
+	cmake -S . -B $(BUILD_DIR) -DKOSTIBAL_TESTS=ON $(CMAKE_FLAGS)
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target board_screenshot
+	$(BUILD_DIR)/tests/e2e/board_screenshot docs/board.png
+
 
 # The libraries come first (cross-built once per machine into the cache), then the host's icon
 # exporter, then one cross build per architecture.
@@ -112,13 +180,19 @@ windows: deps-windows
 	@mkdir -p $(WINDOWS_DIR)
 	JOBS=$(JOBS) tools/third-party/build-windows-libs $(WINDOWS_ARCHES) > $(WINDOWS_DIR)/prefixes
 	cmake -S . -B $(WINDOWS_DIR)/host -DKOSTIBAL_WINDOW=OFF -DKOSTIBAL_TESTS=OFF $(CMAKE_FLAGS)
-	cmake --build $(WINDOWS_DIR)/host -j $(JOBS) --target kostibal_ico
+	cmake --build $(WINDOWS_DIR)/host -j $(JOBS) --target kostibal_icon
+	@# A tree configured against other libraries (a newer Debian revision, other options) would
+	@# keep finding them through its cache: it is made anew.
 	@set -e; set -- $$(cat $(WINDOWS_DIR)/prefixes); for arch in $(WINDOWS_ARCHES); do \
 		echo "Cross-building kostibal.exe for $$arch"; \
+		if [ "$$(cat $(WINDOWS_DIR)/$$arch/libraries 2>/dev/null)" != "$$1" ]; then \
+			rm -rf $(WINDOWS_DIR)/$$arch; mkdir -p $(WINDOWS_DIR)/$$arch; \
+			echo "$$1" > $(WINDOWS_DIR)/$$arch/libraries; \
+		fi; \
 		cmake -S . -B $(WINDOWS_DIR)/$$arch -DCMAKE_BUILD_TYPE=Release \
 			-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-$$arch.cmake \
 			-DKOSTIBAL_WINDOWS_PREFIX=$$1 -DKOSTIBAL_TESTS=OFF \
-			-DKOSTIBAL_ICO_TOOL=$(CURDIR)/$(WINDOWS_DIR)/host/tools/icon/kostibal_ico $(CMAKE_FLAGS); \
+			-DKOSTIBAL_ICON_TOOL=$(CURDIR)/$(WINDOWS_DIR)/host/tools/kostibal_icon $(CMAKE_FLAGS); \
 		cmake --build $(WINDOWS_DIR)/$$arch -j $(JOBS) --target kostibal; \
 		shift; \
 	done
@@ -137,9 +211,12 @@ test-windows: windows deps-test-windows
 # What a player downloads: the 64-bit game, its face and licence, and a read-me.
 windows-zip: windows deps-zip
 	rm -rf $(WINDOWS_DIR)/zip && mkdir -p $(WINDOWS_DIR)/zip/Kostibal
-	cp $(WINDOWS_DIR)/x86_64/window/kostibal.exe $(WINDOWS_DIR)/x86_64/window/LiberationSans-*.* \
+	cp $(WINDOWS_DIR)/x86_64/window/kostibal.exe $(WINDOWS_DIR)/x86_64/window/LiberationSans-*.ttf \
 		$(WINDOWS_DIR)/zip/Kostibal/
+	@# Text files with Windows line ends, for any editor there.
 	sed 's/$$/\r/' window/windows/README.txt > $(WINDOWS_DIR)/zip/Kostibal/README.txt
+	sed 's/$$/\r/' $(WINDOWS_DIR)/x86_64/window/LiberationSans-LICENSE.txt \
+		> $(WINDOWS_DIR)/zip/Kostibal/LiberationSans-LICENSE.txt
 	cd $(WINDOWS_DIR)/zip && rm -f ../kostibal-windows-x64.zip && zip -q -r -X ../kostibal-windows-x64.zip Kostibal
 	@ls -l $(WINDOWS_DIR)/kostibal-windows-x64.zip
 
@@ -161,4 +238,4 @@ test-web: deps-test deps-browser web $(WEB_DRIVER_MODULES)
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS) -L web
 
 clean:
-	rm -rf $(BUILD_DIR) $(WINDOWS_DIR) $(WEB_BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(WINDOWS_DIR) $(WEB_BUILD_DIR)

@@ -23,8 +23,11 @@ void Puzzle::Image8MouseMove(Piece& sender, ShiftState, int32_t x, int32_t y) {
     if (!session_.Dragging) {
         return;
     }
-    // Moves while the active piece slides, and moves on any other piece, land here.
-    if (sender.Left != session_.TargetLeft || sender.Top != session_.TargetTop) {
+    // Moves while the active piece slides, and moves on any other piece, land here. The second
+    // test alone would not do for the latter: a slide into an occupied cell waits for the
+    // stepper to refuse it, and until then its target is where the blocker stands.
+    if (&sender != session_.ActivePiece || sender.Left != session_.TargetLeft ||
+        sender.Top != session_.TargetTop) {
         return;
     }
     // The pointer is still over the piece. Tested piece-relative, which is the containment
@@ -46,6 +49,11 @@ void Puzzle::Image8MouseMove(Piece& sender, ShiftState, int32_t x, int32_t y) {
         session_.TargetLeft = sender.Left + cell;
     } else if (dx < 0) {
         session_.TargetLeft = sender.Left - cell;
+    } else {
+        // The pointer is back on the grip point, and that lies outside the piece: a press of
+        // another button while the left one held the piece moved the grip there. There is no
+        // direction to slide in, and a stepper started now would count a slide that never was.
+        return;
     }
     window_.InstallIdleHandler([this](bool& done) { SlideStep(done); });
 }

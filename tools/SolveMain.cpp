@@ -5,12 +5,12 @@
 
 int main(int argc, char**) {
     if (argc > 1) {
-        std::fprintf(stderr, "kostibal_solve: takes no arguments\n");
+        std::fprintf(stderr, "kostibal-solve: takes no arguments\n");
         return 2;
     }
     const auto moves = kostibal::SolveToExit();
     if (!moves) {
-        std::fprintf(stderr, "kostibal_solve: no way out found\n");
+        std::fprintf(stderr, "kostibal-solve: no way out found\n");
         return 1;
     }
     for (const kostibal::SolverMove& move : *moves) {

@@ -27,7 +27,7 @@ ShiftState ToLogic(ui::Modifiers shift) { return ShiftState{shift.Bits}; }
 TForm1::TForm1(ui::Application& application)
     : application_(application),
       form_(ui::Form::Options{"Kostibal", BoardGeometry::ClientWidth, BoardGeometry::ClientHeight,
-                              227, 123, ui::ButtonFace}),
+                              227, 123, ui::ButtonFace, application.DesktopScale()}),
       puzzle_(*this),
       Panel1({0, 0, 4, 504}, ui::Black),
       Panel2({0, 504, 104, 4}, ui::Black),
@@ -36,6 +36,9 @@ TForm1::TForm1(ui::Application& application)
       Panel5({304, 504, 104, 4}, ui::Black),
       Panel6({104, 504, 200, 4}, ui::White) {
     form_.SetIcon(MakeGlobeIcon());
+    if (!application.DesktopScaleWarning().empty()) {
+        std::fprintf(stderr, "kostibal: warning: %s\n", application.DesktopScaleWarning().c_str());
+    }
 
     using ui::Alignment;
     using ui::Label;
@@ -118,10 +121,22 @@ void TForm1::ShowMessageBox(const std::string& text, const std::string& caption)
     }
 }
 
+TForm1::~TForm1() {
+    // The handler refers to this window's puzzle; an application that outlives the window
+    // must not call it.
+    if (idleInstalled_) {
+        application_.ClearIdleHandler();
+    }
+}
+
 void TForm1::InstallIdleHandler(IdleHandler handler) {
+    idleInstalled_ = true;
     application_.SetIdleHandler(std::move(handler));
 }
 
-void TForm1::RemoveIdleHandler() { application_.ClearIdleHandler(); }
+void TForm1::RemoveIdleHandler() {
+    idleInstalled_ = false;
+    application_.ClearIdleHandler();
+}
 
 }  // namespace kostibal

@@ -22,6 +22,10 @@ public:
     // Builds the window hidden with all its controls, then runs FormCreate; throws ui::Error
     // when there is no window or renderer to be had.
     explicit TForm1(ui::Application& application);
+    // Takes its idle handler, the running slide's, back from the application.
+    ~TForm1() override;
+    TForm1(const TForm1&) = delete;
+    TForm1& operator=(const TForm1&) = delete;
 
     void FormCreate();
     // Shows the window and draws the board.
@@ -55,6 +59,7 @@ private:
     void AddPieceView(std::string_view name);
 
     ui::Application& application_;
+    bool idleInstalled_ = false;  // the application's idle handler is this window's
     ui::Form form_;
     Puzzle puzzle_;
     std::optional<ui::Font> boldFont_, italicFont_, regularFont_;

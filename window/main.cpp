@@ -11,6 +11,11 @@
 // The command line is ignored; the game reads no files, settings or environment of its own.
 int main(int, char**) {
     SDL_SetMainReady();
+    // The window's class names the desktop entry (its StartupWMClass) whatever the executable is
+    // called; SDL would otherwise take the executable's file name. A class set by the player
+    // wins.
+    SDL_setenv("SDL_VIDEO_X11_WMCLASS", "kostibal", 0);
+    SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", "kostibal", 0);
     try {
         kostibal::ui::Application application;
         kostibal::TForm1 Form1(application);

@@ -6,14 +6,6 @@
 namespace kostibal::e2e {
 namespace {
 
-// The three label boxes (left, top, width, height), each widened a little so that a face
-// whose glyphs reach a pixel beyond the box still counts as writing in it.
-constexpr std::array<Area, 3> LabelLines{{
-    {120 - 3, 424 - 3, 158 + 6, 13 + 6},
-    {136 - 3, 448 - 3, 125 + 6, 13 + 6},
-    {144 - 3, 480 - 3, 110 + 6, 13 + 6},
-}};
-
 // Parts of the empty cells that no label reaches: above, below, left and right of the text.
 constexpr std::array<Area, 4> PlainBackground{{
     {104, 404, 200, 14},
@@ -23,8 +15,6 @@ constexpr std::array<Area, 4> PlainBackground{{
 }};
 
 // Text is black, antialiased: any pixel clearly darker than the background is ink.
-bool IsInk(Rgb c) { return c.R < 0x70 && c.G < 0x70 && c.B < 0x70; }
-
 void Add(std::string& report, const std::string& complaint) {
     if (!complaint.empty()) {
         report += complaint + "\n";
@@ -88,12 +78,7 @@ std::string CheckStartBoard(const Screenshot& picture) {
         Add(report, CheckArea(picture, plain, ButtonFace));
     }
     for (const Area& line : LabelLines) {
-        int32_t ink = 0;
-        for (int32_t y = line.Top; y < line.Top + line.Height; ++y) {
-            for (int32_t x = line.Left; x < line.Left + line.Width; ++x) {
-                ink += IsInk(picture.At(x, y)) ? 1 : 0;
-            }
-        }
+        const int32_t ink = InkIn(picture, line);
         // A line of a dozen letters or more leaves far more ink than this.
         if (ink < 30) {
             Add(report, "label line " + ToString(line) + " has " + std::to_string(ink) +
@@ -115,6 +100,18 @@ std::string CheckBoardDrawn(const Screenshot& picture) {
     Add(report, CheckPixel(picture, {1, 1}, Black, "frame"));
     Add(report, CheckPixel(picture, {110, 410}, ButtonFace, "empty cell"));
     return report;
+}
+
+bool IsInk(Rgb c) { return c.R < 0x70 && c.G < 0x70 && c.B < 0x70; }
+
+int32_t InkIn(const Screenshot& picture, const Area& area) {
+    int32_t ink = 0;
+    for (int32_t y = area.Top; y < area.Top + area.Height; ++y) {
+        for (int32_t x = area.Left; x < area.Left + area.Width; ++x) {
+            ink += IsInk(picture.At(x, y)) ? 1 : 0;
+        }
+    }
+    return ink;
 }
 
 Screenshot AfterSlide(const Screenshot& before, const Area& from, Point to) {

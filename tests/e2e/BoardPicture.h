@@ -53,6 +53,19 @@ inline constexpr std::array<StartPiece, 10> StartPieces{{
 // The piece called name at its start position; throws std::out_of_range for another name.
 const StartPiece& Start(std::string_view name);
 
+// The three label boxes, each widened a little so that a face whose glyphs reach a pixel beyond
+// the box still counts as writing in it.
+inline constexpr std::array<Area, 3> LabelLines{{
+    {120 - 3, 424 - 3, 158 + 6, 13 + 6},
+    {136 - 3, 448 - 3, 125 + 6, 13 + 6},
+    {144 - 3, 480 - 3, 110 + 6, 13 + 6},
+}};
+
+// Text is black, antialiased: any pixel clearly darker than the background is ink.
+bool IsInk(Rgb c);
+// How many pixels of area are ink.
+int32_t InkIn(const Screenshot& picture, const Area& area);
+
 // The two cells that are empty at the start, where the instructions are written.
 inline constexpr Area EmptyCells{104, 404, 200, 100};
 

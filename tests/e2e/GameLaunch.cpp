@@ -10,7 +10,9 @@ namespace {
 constexpr milliseconds ServerShutdownLimit{15000};
 }  // namespace
 
-std::vector<std::string> GameCommand() { return {KOSTIBAL_WINE64, KOSTIBAL_GAME}; }
+std::vector<std::string> GameCommand(const std::string& program) {
+    return {KOSTIBAL_WINE64, program};
+}
 
 void PrepareGameEnvironment(Environment& env) {
     // SDL's Windows driver is the only one there; Wine draws through X11 itself.
@@ -27,7 +29,7 @@ void AwaitGameShutdown(const Environment& env) {
 
 #else
 
-std::vector<std::string> GameCommand() { return {KOSTIBAL_GAME}; }
+std::vector<std::string> GameCommand(const std::string& program) { return {program}; }
 
 // SDL's X11 driver even on a desktop that also runs Wayland.
 void PrepareGameEnvironment(Environment& env) { env.Set("SDL_VIDEODRIVER", "x11"); }

@@ -33,8 +33,15 @@ GameSession::GameSession(const VirtualDisplay& display, const Settings& settings
     for (const auto& [name, value] : settings.Variables) {
         env_.Set(name, value);
     }
-    process_ =
-        std::make_unique<ChildProcess>(GameCommand(), env_, Output::Inherit, settings.Errors);
+    Environment gameEnv = env_;
+#ifdef KOSTIBAL_GL_DRIVER
+    // The sanitized game keeps Mesa's software driver loaded to the end. SDL unloads it at
+    // SDL_Quit, and the driver's own blocks, no longer referenced from its unmapped globals,
+    // would then be reported as leaks, from a module the report cannot even name.
+    gameEnv.Set("LD_PRELOAD", KOSTIBAL_GL_DRIVER);
+#endif
+    process_ = std::make_unique<ChildProcess>(GameCommand(settings.Program), gameEnv,
+                                              Output::Inherit, settings.Errors);
 
     // Polled rather than waited for with --sync, so that a game that dies on the way is
     // reported at once and not after the whole wait.
@@ -104,12 +111,25 @@ std::string WindowTitle(XConnection* x, WindowId window) {
     return title;
 }
 
+std::pair<std::string, std::string> WindowClass(XConnection* x, WindowId window) {
+    XClassHint hint{};
+    std::pair<std::string, std::string> names;
+    if (XGetClassHint(x, window, &hint) != 0) {
+        names = {hint.res_name != nullptr ? hint.res_name : "",
+                 hint.res_class != nullptr ? hint.res_class : ""};
+        XFree(hint.res_name);
+        XFree(hint.res_class);
+    }
+    return names;
+}
+
 WindowId FindViewableWindow(XConnection* x, const std::string& title) {
     Window root = 0;
     Window parent = 0;
     Window* children = nullptr;
     unsigned int count = 0;
     WindowId found = 0;
+    const XErrorTrap trap(x);
     if (XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count) == 0) {
         return 0;
     }

@@ -22,6 +22,8 @@ enum class Button { Left = 1, Middle = 2, Right = 3 };
 
 // A window's title: its UTF-8 _NET_WM_NAME, else its WM_NAME.
 std::string WindowTitle(XConnection* x, WindowId window);
+// A window's WM_CLASS: its instance name and its class name, empty when it has none.
+std::pair<std::string, std::string> WindowClass(XConnection* x, WindowId window);
 // A mapped top-level window titled title, or 0.
 WindowId FindViewableWindow(XConnection* x, const std::string& title);
 
@@ -38,6 +40,7 @@ public:
     struct Settings {
         std::vector<std::pair<std::string, std::string>> Variables;  // extra environment
         Output Errors = Output::Inherit;                             // its standard error
+        std::string Program = KOSTIBAL_GAME;                         // the executable to start
     };
     explicit GameSession(const VirtualDisplay& display) : GameSession(display, Settings{}) {}
     GameSession(const VirtualDisplay& display, const Settings& settings);

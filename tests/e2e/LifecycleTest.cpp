@@ -1,14 +1,17 @@
-// How the game ends: closed or terminated it exits cleanly, and with no display to open it
-// says so in one line and fails.
+// How the game ends: closed or terminated, even in the middle of a slide, it exits cleanly and
+// says nothing; when it cannot start (no display to open, no video driver to use) it says so in
+// one line and fails.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "RunningGame.h"
@@ -24,22 +27,65 @@ struct Ending {
 
 void PrintTo(const Ending& ending, std::ostream* os) { *os << ending.Name; }
 
-class EndingTest : public RunningGame, public ::testing::WithParamInterface<Ending> {};
+class EndingTest : public RunningGame, public ::testing::WithParamInterface<Ending> {
+protected:
+    GameSession::Settings GameSettings() const override {
+        GameSession::Settings settings;
+        settings.Errors = Output::Capture;
+        return settings;
+    }
+};
 
-TEST_P(EndingTest, ExitsWithStatusZero) {
+// The wait is bounded generously, as a check that nothing hangs; how long the game takes to go
+// is measured by the benchmarks, and recorded here in the test's XML output.
+TEST_P(EndingTest, ExitsWithStatusZeroAndSaysNothing) {
+    const auto asked = Clock::now();
     GetParam().Ask(Game());
     const std::optional<ExitStatus> status = Game().Process().WaitFor(GameLimit);
     ASSERT_TRUE(status) << "the game still runs " << GameLimit.count() << " ms later";
+    RecordProperty(
+        "ms_to_exit",
+        static_cast<int>(std::chrono::duration_cast<milliseconds>(Clock::now() - asked).count()));
     EXPECT_TRUE(status->Exited && status->Code == 0) << status->Describe();
+    EXPECT_EQ(Game().Process().CapturedErr(), "");
 }
 
-// The close box everywhere; SIGTERM where the game's platform turns it into a clean exit.
+// Starts a slide and returns at once: Image7 pressed and the pointer pulled out below it in one
+// jump, so that the slide down into the free cell begins with that motion and has most of its
+// twenty steps still to run when xdotool returns.
+void StartASlide(GameSession& game) {
+    const Point origin = game.ScreenOrigin();
+    const auto at = [&](int32_t x, int32_t y) {
+        return std::vector<std::string>{"mousemove", std::to_string(origin.X + x),
+                                        std::to_string(origin.Y + y)};
+    };
+    std::vector<std::string> c{KOSTIBAL_XDOTOOL};
+    for (const auto& part : {at(154, 354), std::vector<std::string>{"mousedown", "1"}, at(154, 460),
+                             std::vector<std::string>{"mouseup", "1"}}) {
+        c.insert(c.end(), part.begin(), part.end());
+    }
+    const CommandResult done = RunCommand(c, game.ClientEnvironment(), GameLimit);
+    if (!done.Exit.Exited || done.Exit.Code != 0) {
+        throw std::runtime_error("xdotool failed: " + done.Exit.Describe());
+    }
+}
+
+// The close box everywhere, even mid-slide; SIGTERM where the game's platform turns it into a
+// clean exit.
 std::vector<Ending> Endings() {
-    std::vector<Ending> endings{{"WindowClosed", [](GameSession& g) { g.RequestClose(); }}};
+    std::vector<Ending> endings{{"WindowClosed", [](GameSession& g) { g.RequestClose(); }},
+                                {"WindowClosedMidSlide", [](GameSession& g) {
+                                     StartASlide(g);
+                                     g.RequestClose();
+                                 }}};
     if (GameEndsCleanlyOnSignals) {
         endings.push_back({"SigTerm", [](GameSession& g) { g.Process().Signal(SIGTERM); }});
         endings.push_back({"SigTermAfterASlide", [](GameSession& g) {
                                g.Drag(Button::Left, {154, 354}, {154, 460});
+                               g.Process().Signal(SIGTERM);
+                           }});
+        endings.push_back({"SigTermMidSlide", [](GameSession& g) {
+                               StartASlide(g);
                                g.Process().Signal(SIGTERM);
                            }});
     }
@@ -96,7 +142,7 @@ TEST_P(NoDisplayTest, FailsWithOneLineOnStandardError) {
     } else {
         env.Set("XDG_RUNTIME_DIR", EmptyDirectory());
     }
-    ChildProcess game(GameCommand(), env, Output::Discard, Output::Capture);
+    ChildProcess game(GameCommand(KOSTIBAL_GAME), env, Output::Discard, Output::Capture);
 
     const std::optional<ExitStatus> status = game.WaitFor(GameLimit);
     AwaitGameShutdown(env);
@@ -113,6 +159,38 @@ INSTANTIATE_TEST_SUITE_P(Unreachable, NoDisplayTest,
                          [](const ::testing::TestParamInfo<NoDisplay>& info) {
                              return std::string(info.param.Name);
                          });
+
+// With a display but a video driver SDL does not know, the game cannot start: it says why in
+// one line and, where the platform shows start-up failures in a box, waits for its OK.
+TEST(StartFailureTest, SaysWhyInOneLineAndEndsWithStatusOne) {
+    VirtualDisplay display;
+    Environment env = display.ClientEnvironment();
+    PrepareGameEnvironment(env);
+    env.Set("SDL_VIDEODRIVER", "none-such");
+    ChildProcess game(GameCommand(KOSTIBAL_GAME), env, Output::Discard, Output::Capture);
+
+    if (FatalErrorsShowABox) {
+        WindowId box = 0;
+        const auto deadline = Clock::now() + GameLimit;
+        while (box == 0 && Clock::now() < deadline && !game.Poll()) {
+            box = FindViewableWindow(display.Connection(), "Kostibal");
+            std::this_thread::sleep_for(milliseconds(50));
+        }
+        ASSERT_NE(box, 0u) << "no box titled Kostibal appeared; standard error:\n"
+                           << game.CapturedErr();
+        const CommandResult closed = RunCommand(
+            {KOSTIBAL_XDOTOOL, "windowfocus", "--sync", std::to_string(box), "key", "Return"}, env,
+            GameLimit);
+        ASSERT_TRUE(closed.Exit.Exited && closed.Exit.Code == 0) << closed.Exit.Describe();
+    }
+    const std::optional<ExitStatus> status = game.WaitFor(GameLimit);
+    AwaitGameShutdown(env);
+    ASSERT_TRUE(status) << "the game still runs " << GameLimit.count() << " ms later";
+    EXPECT_TRUE(status->Exited && status->Code == 1) << status->Describe();
+    const std::string& err = game.CapturedErr();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << "standard error:\n" << err;
+    EXPECT_EQ(err.rfind("kostibal: ", 0), 0u) << "standard error:\n" << err;
+}
 
 }  // namespace
 }  // namespace kostibal::e2e

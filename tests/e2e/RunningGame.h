@@ -14,29 +14,39 @@
 
 namespace kostibal::e2e {
 
+// Waits until the game has drawn its board and the picture holds still: the same picture twice
+// in a row, so that a start picture compared against is complete. scale is the desktop's.
+inline std::string WaitForStillBoard(GameSession& game, int32_t scale = 1) {
+    std::optional<Screenshot> previous;
+    return game.WaitUntil([&](const std::string&, const Screenshot& picture) {
+        std::string drawn = CheckBoardDrawn(scale == 1 ? picture : Downsampled(picture, scale));
+        const bool still = previous && *previous == picture;
+        previous = picture;
+        if (!drawn.empty()) {
+            return drawn;
+        }
+        return still ? std::string() : std::string("the picture is still changing");
+    });
+}
+
 class RunningGame : public ::testing::Test {
 protected:
     // What a fixture may change about the world the game starts in.
     virtual std::vector<std::string> ServerArguments() const { return {}; }
+    virtual std::string Screen() const { return "1024x768x24"; }
+    // Resources of the desktop's ("Xft.dpi:\t192\n"), loaded before the game starts.
+    virtual std::string Resources() const { return {}; }
     virtual GameSession::Settings GameSettings() const { return {}; }
+    // Device pixels per design pixel that the game is expected to show.
+    virtual int32_t Scale() const { return 1; }
 
     void SetUp() override {
-        display_ = std::make_unique<VirtualDisplay>(ServerArguments());
+        display_ = std::make_unique<VirtualDisplay>(ServerArguments(), Screen());
+        if (const std::string resources = Resources(); !resources.empty()) {
+            display_->SetResources(resources);
+        }
         game_ = std::make_unique<GameSession>(*display_, GameSettings());
-        // Drawn and still: the same picture twice in a row, so the start picture that the
-        // tests compare against is complete.
-        std::optional<Screenshot> previous;
-        const std::string complaint =
-            game_->WaitUntil([&](const std::string&, const Screenshot& picture) {
-                std::string drawn = CheckBoardDrawn(picture);
-                const bool still = previous && *previous == picture;
-                previous = picture;
-                if (!drawn.empty()) {
-                    return drawn;
-                }
-                return still ? std::string() : std::string("the picture is still changing");
-            });
-        ASSERT_EQ(complaint, "") << "the board never appeared";
+        ASSERT_EQ(WaitForStillBoard(*game_, Scale()), "") << "the board never appeared";
         start_ = *game_->LastPicture();
     }
 

@@ -32,6 +32,9 @@ int RecordXError(Display*, XErrorEvent* event) {
     return 0;
 }
 
+// The handler a trap replaced; traps do not nest.
+XErrorHandler replacedHandler = nullptr;
+
 }  // namespace
 
 std::string ToString(Rgb colour) {
@@ -76,9 +79,24 @@ void Screenshot::Paste(const Screenshot& source, const Area& from, Point to) {
     }
 }
 
-std::optional<Screenshot> GrabWindow(XConnection* display, WindowId window) {
-    XErrorHandler previous = XSetErrorHandler(RecordXError);
+XErrorTrap::XErrorTrap(XConnection* display) : display_(display) {
+    XSync(display_, False);
     lastXError = 0;
+    replacedHandler = XSetErrorHandler(RecordXError);
+}
+
+XErrorTrap::~XErrorTrap() {
+    XSync(display_, False);
+    XSetErrorHandler(replacedHandler);
+}
+
+bool XErrorTrap::Failed() {
+    XSync(display_, False);
+    return lastXError != 0;
+}
+
+std::optional<Screenshot> GrabWindow(XConnection* display, WindowId window) {
+    XErrorTrap trap(display);
     XWindowAttributes attributes;
     XImage* image = nullptr;
     if (XGetWindowAttributes(display, window, &attributes) != 0 &&
@@ -86,9 +104,7 @@ std::optional<Screenshot> GrabWindow(XConnection* display, WindowId window) {
         image = XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes,
                           ZPixmap);
     }
-    XSync(display, False);
-    XSetErrorHandler(previous);
-    if (image == nullptr || lastXError != 0) {
+    if (image == nullptr || trap.Failed()) {
         if (image != nullptr) {
             XDestroyImage(image);
         }
@@ -170,6 +186,33 @@ std::string DescribeDifference(const Screenshot& actual, const Screenshot& expec
     }
     return std::to_string(wrong) + " pixels differ within " +
            ToString(Area{left, top, right - left + 1, bottom - top + 1}) + ", first " + first;
+}
+
+Screenshot Downsampled(const Screenshot& scaled, int32_t by) {
+    Screenshot design(scaled.Width() / by, scaled.Height() / by);
+    for (int32_t y = 0; y < design.Height(); ++y) {
+        for (int32_t x = 0; x < design.Width(); ++x) {
+            design.Set(x, y, scaled.At(x * by, y * by));
+        }
+    }
+    return design;
+}
+
+std::string DescribeScaledDifference(const Screenshot& scaled, const Screenshot& design, int32_t by,
+                                     const std::vector<Area>& leftOut) {
+    Screenshot expected(design.Width() * by, design.Height() * by);
+    for (int32_t y = 0; y < expected.Height(); ++y) {
+        for (int32_t x = 0; x < expected.Width(); ++x) {
+            expected.Set(x, y, design.At(x / by, y / by));
+        }
+    }
+    if (expected.Width() == scaled.Width() && expected.Height() == scaled.Height()) {
+        for (const Area& area : leftOut) {
+            const Area device{area.Left * by, area.Top * by, area.Width * by, area.Height * by};
+            expected.Paste(scaled, device, {device.Left, device.Top});
+        }
+    }
+    return DescribeDifference(scaled, expected);
 }
 
 }  // namespace kostibal::e2e

@@ -79,6 +79,21 @@ private:
     std::vector<Rgb> pixels_;
 };
 
+// While it lives, an X error is recorded instead of ending the test process, as Xlib's own
+// handler would: another client's window may go at any moment between two requests about it.
+class XErrorTrap {
+public:
+    explicit XErrorTrap(XConnection* display);
+    XErrorTrap(const XErrorTrap&) = delete;
+    XErrorTrap& operator=(const XErrorTrap&) = delete;
+    ~XErrorTrap();
+    // Whether any request made since the trap was set has failed.
+    bool Failed();
+
+private:
+    XConnection* display_;
+};
+
 // The window's whole client area as the X server holds it, or nothing when the server refuses
 // (the window is gone or unmapped).
 std::optional<Screenshot> GrabWindow(XConnection* display, WindowId window);
@@ -89,5 +104,13 @@ std::string CheckArea(const Screenshot& picture, const Area& area, Rgb colour);
 std::string CheckPixel(const Screenshot& picture, Point p, Rgb colour, const std::string& what);
 // Empty when the pictures are equal, else the size of the difference and where it lies.
 std::string DescribeDifference(const Screenshot& actual, const Screenshot& expected);
+
+// One pixel of every by x by block, from its top-left corner: a window drawn at a whole-number
+// scale, seen at its design size.
+Screenshot Downsampled(const Screenshot& scaled, int32_t by);
+// Empty when scaled is design with every pixel an by x by block, apart from the areas left out
+// (in design pixels); else how many device pixels differ and where the first is.
+std::string DescribeScaledDifference(const Screenshot& scaled, const Screenshot& design, int32_t by,
+                                     const std::vector<Area>& leftOut = {});
 
 }  // namespace kostibal::e2e

@@ -1,6 +1,7 @@
 // Xvfb reports the display it chose on a pipe (-displayfd), once it accepts connections.
 #include "VirtualDisplay.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -43,13 +44,14 @@ std::string ReadLine(int fd, Clock::time_point deadline) {
 
 }  // namespace
 
-VirtualDisplay::VirtualDisplay(const std::vector<std::string>& serverArguments) {
+VirtualDisplay::VirtualDisplay(const std::vector<std::string>& serverArguments,
+                               const std::string& screen) {
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0) {
         throw std::runtime_error(std::string("pipe: ") + strerror(errno));
     }
     std::vector<std::string> argv{KOSTIBAL_XVFB, "-displayfd", std::to_string(report[1]),
-                                  "-screen",     "0",          "1024x768x24",
+                                  "-screen",     "0",          screen,
                                   "-nolisten",   "tcp"};
     argv.insert(argv.end(), serverArguments.begin(), serverArguments.end());
     try {
@@ -89,6 +91,13 @@ Environment VirtualDisplay::ClientEnvironment() const {
     Environment env = Environment::Inherited();
     env.Set("DISPLAY", name_);
     return env;
+}
+
+void VirtualDisplay::SetResources(const std::string& resources) {
+    XChangeProperty(connection_, DefaultRootWindow(connection_), XA_RESOURCE_MANAGER, XA_STRING, 8,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(resources.data()),
+                    static_cast<int>(resources.size()));
+    XSync(connection_, False);
 }
 
 std::string UnusedDisplayName() {

@@ -16,8 +16,10 @@ namespace kostibal::e2e {
 class VirtualDisplay {
 public:
     // Throws std::runtime_error when the server does not come up. serverArguments go to Xvfb
-    // after the usual ones ("-fp", "built-ins" for a server without core fonts, say).
-    explicit VirtualDisplay(const std::vector<std::string>& serverArguments = {});
+    // after the usual ones ("-fp", "built-ins" for a server without core fonts, say); screen is
+    // its size and depth.
+    explicit VirtualDisplay(const std::vector<std::string>& serverArguments = {},
+                            const std::string& screen = "1024x768x24");
     ~VirtualDisplay();
     VirtualDisplay(const VirtualDisplay&) = delete;
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;
@@ -28,6 +30,9 @@ public:
     XConnection* Connection() const { return connection_; }
     // This process's environment with DISPLAY pointing at the server.
     Environment ClientEnvironment() const;
+    // Loads resources ("Xft.dpi:\t192\n", say) into the server's resource database, as a
+    // desktop's xrdb does, replacing what it held.
+    void SetResources(const std::string& resources);
 
 private:
     std::unique_ptr<ChildProcess> server_;

@@ -1,11 +1,16 @@
 // The whole game played with the pointer: the solver's way out, then the winning push and the
 // congratulation box, closed as a player closes it. Played in two worlds: one where the system
-// shows its box, and one without core fonts or zenity, where only the game's own box can show.
+// shows its box, and one without core fonts or zenity, where only the game's own box can show;
+// at the end the game is terminated while its box is open.
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,6 +36,7 @@ struct World {
     bool OwnBox;  // whether the game must fall back on its own box
     Close FirstPush;
     Close SecondPush;
+    int32_t Scale = 1;  // the desktop's, set through GDK_SCALE
 };
 
 // Names the world in test output.
@@ -46,7 +52,36 @@ protected:
             // No zenity to be found: SDL's only other box needs the core fonts.
             settings.Variables.emplace_back("PATH", "/nonexistent");
         }
+        if (GetParam().Scale != 1) {
+            settings.Variables.emplace_back("GDK_SCALE", std::to_string(GetParam().Scale));
+        }
         return settings;
+    }
+    std::string Screen() const override {
+        return GetParam().Scale == 1 ? RunningGame::Screen() : "2048x1536x24";
+    }
+    int32_t Scale() const override { return GetParam().Scale; }
+    // The game's picture at its design size.
+    Screenshot Design(const Screenshot& picture) const {
+        return Scale() == 1 ? picture : Downsampled(picture, Scale());
+    }
+    // Press at the piece's centre, release just past its edge in the direction of the slide.
+    void Slide(std::map<std::string, Area>& pieces, const std::string& name, int32_t dLeft,
+               int32_t dTop) {
+        Area& at = pieces.at(name);
+        const Point centre{at.Left + at.Width / 2, at.Top + at.Height / 2};
+        const auto beyond = [](int32_t d, int32_t half) {
+            return d == 0 ? 0 : (d > 0 ? 1 : -1) * (half + 8);
+        };
+        DragDesign(centre, {centre.X + beyond(dLeft, at.Width / 2),
+                            centre.Y + beyond(dTop, at.Height / 2)});
+        at.Left += dLeft;
+        at.Top += dTop;
+    }
+    // Drags between points given in design pixels.
+    void DragDesign(Point from, Point to) {
+        const int32_t k = Scale();
+        Game().Drag(Button::Left, {from.X * k, from.Y * k}, {to.X * k, to.Y * k});
     }
 };
 
@@ -56,20 +91,6 @@ GameSession::Check CaptionIs(std::string caption) {
     return [caption = std::move(caption)](const std::string& seen, const Screenshot&) {
         return seen == caption ? std::string() : "caption is \"" + seen + "\"";
     };
-}
-
-// Press at the piece's centre, release just past its edge in the direction of the slide.
-void Slide(GameSession& game, std::map<std::string, Area>& pieces, const std::string& name,
-           int32_t dLeft, int32_t dTop) {
-    Area& at = pieces.at(name);
-    const Point centre{at.Left + at.Width / 2, at.Top + at.Height / 2};
-    const auto beyond = [](int32_t d, int32_t half) {
-        return d == 0 ? 0 : (d > 0 ? 1 : -1) * (half + 8);
-    };
-    game.Drag(Button::Left, centre,
-              {centre.X + beyond(dLeft, at.Width / 2), centre.Y + beyond(dTop, at.Height / 2)});
-    at.Left += dLeft;
-    at.Top += dTop;
 }
 
 // Polls for the box's window; 0 when none appeared within the limit.
@@ -82,6 +103,73 @@ WindowId WaitForBox(XConnection* x) {
         std::this_thread::sleep_for(milliseconds(50));
     }
     return 0;
+}
+
+// Polls until no box is to be seen any more; false when one still is at the limit.
+bool WaitForNoBox(XConnection* x) {
+    const auto deadline = Clock::now() + GameLimit;
+    while (FindViewableWindow(x, BoxTitle) != 0) {
+        if (Clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(milliseconds(20));
+    }
+    return true;
+}
+
+// What /proc says of a process: its state letter and its parent, or nothing once it is gone.
+struct ProcessState {
+    char State = '?';
+    pid_t Parent = 0;
+};
+
+std::optional<ProcessState> ReadProcessState(const std::filesystem::path& stat) {
+    std::ifstream in(stat);
+    std::string line;
+    if (!std::getline(in, line)) {
+        return std::nullopt;
+    }
+    // The command name in parentheses may hold spaces: the fields follow its last ')'.
+    const size_t name = line.rfind(')');
+    if (name == std::string::npos) {
+        return std::nullopt;
+    }
+    std::istringstream fields(line.substr(name + 1));
+    ProcessState state;
+    fields >> state.State >> state.Parent;
+    return fields ? std::optional(state) : std::nullopt;
+}
+
+bool HasChildren(pid_t pid) {
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", ignored)) {
+        const std::optional<ProcessState> state = ReadProcessState(entry.path() / "stat");
+        if (state && state->Parent == pid) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Polls until the game is back in its own loop after a box: SDL may show the system's box from
+// a child process of the game, whose window goes before the game has taken up its own loop
+// again; input made in between would be taken as made while the box was open. Back means no
+// such child left and the game asleep, waiting for input, twice in a row.
+bool WaitForGameBack(GameSession& game) {
+    const pid_t pid = game.Process().Pid();
+    const std::filesystem::path stat = "/proc/" + std::to_string(pid) + "/stat";
+    const auto deadline = Clock::now() + GameLimit;
+    int asleep = 0;
+    while (asleep < 2) {
+        if (Clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(milliseconds(30));
+        const std::optional<ProcessState> state = ReadProcessState(stat);
+        const bool boxGone = !SystemBoxRunsInAChildProcess || !HasChildren(pid);
+        asleep = state && state->State == 'S' && boxGone ? asleep + 1 : 0;
+    }
+    return true;
 }
 
 void RunXdotool(GameSession& game, std::vector<std::string> commands) {
@@ -109,17 +197,6 @@ std::optional<Area> FindOwnOkButton(const Screenshot& box) {
         }
     }
     return std::nullopt;
-}
-
-// Dark pixels in the rows of area: the ink of a line of text.
-int InkIn(const Screenshot& picture, const Area& area) {
-    int ink = 0;
-    for (int32_t y = area.Top; y < area.Top + area.Height; ++y) {
-        for (int32_t x = area.Left; x < area.Left + area.Width; ++x) {
-            ink += picture.At(x, y).R < 0x60 && picture.At(x, y).G < 0x60 ? 1 : 0;
-        }
-    }
-    return ink;
 }
 
 // Looks at the box that appeared, then closes it the player's way.
@@ -192,19 +269,19 @@ TEST_P(WinTest, WayOutGreetsTheWinningPushAndPlayGoesOn) {
     }
     int count = 0;
     for (const SolverMove& move : *moves) {
-        Slide(Game(), pieces, move.Piece, move.DLeft, move.DTop);
+        Slide(pieces, move.Piece, move.DLeft, move.DTop);
         ++count;
         ASSERT_EQ(Game().WaitUntil(CaptionIs("Kostibal: " + std::to_string(count))), "")
             << "after " << Describe(move);
     }
     const std::string counted = "Kostibal: " + std::to_string(count);
     const Area over{104, 304, 200, 200};
-    ASSERT_EQ(CheckPiece(*Game().Grab(), over, Yellow, "Image1"), "");
+    ASSERT_EQ(CheckPiece(Design(*Game().Grab()), over, Yellow, "Image1"), "");
 
     for (int push = 1; push <= 2; ++push) {
         SCOPED_TRACE(push);
         // The push down over the exit: greeted, refused, not counted.
-        Game().Drag(Button::Left, {204, 404}, {204, 520});
+        DragDesign({204, 404}, {204, 520});
         const WindowId box = WaitForBox(Xvfb().Connection());
         ASSERT_NE(box, 0u) << "no window titled \"" << BoxTitle << "\" appeared";
         if (GetParam().OwnBox && push == 1) {
@@ -215,27 +292,66 @@ TEST_P(WinTest, WayOutGreetsTheWinningPushAndPlayGoesOn) {
         if (HasFatalFailure()) {
             return;
         }
+        // As a player does, the next move waits until the box has gone: presses made while
+        // it is still open are not for the board (under Wine it lingers a moment after OK).
+        ASSERT_TRUE(WaitForNoBox(Xvfb().Connection())) << "the box is still open after OK";
+        ASSERT_TRUE(WaitForGameBack(Game())) << "the game has not come back from its box";
         ASSERT_EQ(Game().WaitUntil([&](const std::string& caption, const Screenshot& picture) {
             if (caption != counted) {
                 return "caption is \"" + caption + "\"";
             }
-            return CheckPiece(picture, over, Yellow, "Image1");
+            return CheckPiece(Design(picture), over, Yellow, "Image1");
         }),
                   "");
     }
     // Play goes on: the last slide of the way out, undone, counts.
     const SolverMove& last = moves->back();
-    Slide(Game(), pieces, last.Piece, -last.DLeft, -last.DTop);
-    EXPECT_EQ(Game().WaitUntil(CaptionIs("Kostibal: " + std::to_string(count + 1))), "");
+    Slide(pieces, last.Piece, -last.DLeft, -last.DTop);
+    ASSERT_EQ(Game().WaitUntil(CaptionIs("Kostibal: " + std::to_string(count + 1))), "");
+
+    // Terminated while the box is open: the game's own box goes with the game at once; the
+    // system's box holds the game until it is closed, and the game then goes at once. Windows
+    // has no clean ending on a signal, and the window behind its box takes no close request.
+    if (!GameEndsCleanlyOnSignals) {
+        EXPECT_EQ(Game().Process().CapturedErr(), "");
+        return;
+    }
+    Slide(pieces, last.Piece, last.DLeft, last.DTop);
+    ASSERT_EQ(Game().WaitUntil(CaptionIs("Kostibal: " + std::to_string(count + 2))), "");
+    DragDesign({204, 404}, {204, 520});
+    const WindowId box = WaitForBox(Xvfb().Connection());
+    ASSERT_NE(box, 0u) << "no window titled \"" << BoxTitle << "\" appeared";
+    // Waits are bounded generously, as checks that nothing hangs; the benchmarks time the end.
+    Game().Process().Signal(SIGTERM);
+    std::optional<ExitStatus> status;
+    if (GetParam().OwnBox) {
+        status = Game().Process().WaitFor(GameLimit);
+        ASSERT_TRUE(status) << "the game still runs " << GameLimit.count()
+                            << " ms after SIGTERM, under its own box";
+    } else {
+        // The request waits in the queue behind the box; Return closes the box.
+        status = Game().Process().Poll();
+        if (!status) {
+            RunXdotool(Game(), {"windowfocus", "--sync", std::to_string(box), "key", "Return"});
+            status = Game().Process().WaitFor(GameLimit);
+        }
+        ASSERT_TRUE(status) << "the game still runs " << GameLimit.count()
+                            << " ms after its box was closed, SIGTERM pending";
+    }
+    EXPECT_TRUE(status->Exited && status->Code == 0) << status->Describe();
     EXPECT_EQ(Game().Process().CapturedErr(), "");
 }
 
-// The system's box everywhere; the game's own where the system's can be missing.
+// The system's box everywhere; the game's own where the system's can be missing, and a scaled
+// desktop where the game scales its window itself.
 std::vector<World> Worlds() {
     std::vector<World> worlds{
         {"SystemBox", {}, false, Close::FocusAndReturn, Close::FocusAndReturn}};
     if (SystemBoxCanBeMissing) {
         worlds.push_back({"OwnBox", {"-fp", "built-ins"}, true, Close::Return, Close::ClickOk});
+    }
+    if (GameScalesToTheDesktop) {
+        worlds.push_back({"Scaled", {}, false, Close::FocusAndReturn, Close::FocusAndReturn, 2});
     }
     return worlds;
 }

@@ -33,39 +33,86 @@ TEST_F(DragGestureTest, PressGripsThePieceAtRest) {
     EXPECT_FALSE(s.Dragging);
 }
 
-// Press at (50, 50) on Image7, then one move to the piece-relative point given.
+// A press at a piece-relative grip point, then one move to the piece-relative point given.
 TEST_F(DragGestureTest, DominantDirectionPicksTheTarget) {
     const struct {
-        int32_t x, y;
+        const char* piece;
+        int32_t pressX, pressY, x, y;
         bool starts;
-        int32_t targetLeft, targetTop;
+        int32_t dLeft, dTop;
         const char* what;
     } cases[] = {
-        {99, 99, false, 104, 304, "still inside: right and bottom edges at 100"},
-        {0, 0, false, 104, 304, "top-left pixel is inside"},
-        {100, 100, true, 204, 304, "a diagonal tie goes right"},
-        {0, -50, true, 104, 204, "up"},
-        {50, 101, true, 104, 404, "down: dy 51 beats dx 0"},
-        {-1, 50, true, 4, 304, "left"},
-        {-50, 150, true, 4, 304, "a tie down and left goes left"},
-        {150, 120, true, 204, 304, "right: dx 100 beats dy 70"},
-        {120, 151, true, 104, 404, "down: dy 101 beats dx 70"},
-        {-30, -30, true, 4, 304, "a negative tie goes left"},
-        {-100000, 99999, true, 4, 304, "far off, captured: left"},
+        {"Image7", 50, 50, 99, 99, false, 0, 0, "still inside: right and bottom edges at 100"},
+        {"Image7", 50, 50, 0, 0, false, 0, 0, "top-left pixel is inside"},
+        {"Image7", 50, 50, 100, 100, true, 100, 0, "a diagonal tie goes right"},
+        {"Image7", 50, 50, 0, -50, true, 0, -100, "up"},
+        {"Image7", 50, 50, 50, 101, true, 0, 100, "down: dy 51 beats dx 0"},
+        {"Image7", 50, 50, -1, 50, true, -100, 0, "left"},
+        {"Image7", 50, 50, -50, 150, true, -100, 0, "a tie down and left goes left"},
+        {"Image7", 50, 50, 150, 120, true, 100, 0, "right: dx 100 beats dy 70"},
+        {"Image7", 50, 50, 120, 151, true, 0, 100, "down: dy 101 beats dx 70"},
+        {"Image7", 50, 50, -30, -30, true, -100, 0, "a negative tie goes left"},
+        {"Image7", 50, 50, -100000, 99999, true, -100, 0, "far off, captured: left"},
+        // A grip and a pointer at opposite ends of the coordinate range: the drag itself does
+        // not fit in 32 bits.
+        {"Image7", -2000000000, 50, 2000000000, 50, true, 100, 0, "dx of 4e9: right"},
+        {"Image7", 50, 2000000000, 60, -2000000000, true, 0, -100, "dy of -4e9: up"},
+        // The right and bottom edges themselves are outside the piece.
+        {"Image7", 50, 50, 100, 50, true, 100, 0, "on the right edge: right"},
+        {"Image7", 50, 50, 50, 100, true, 0, 100, "on the bottom edge: down"},
+        {"Image7", 50, 50, 50, -1, true, 0, -100, "one above the top edge: up"},
+        // Off the diagonal, where the press point's x and y differ, so that each coordinate of
+        // the drag must be measured from its own coordinate of the grip.
+        {"Image7", 90, 10, 50, 101, true, 0, 100, "grip top-right, down: dy 91 beats dx -40"},
+        {"Image7", 10, 90, 101, 50, true, 100, 0, "grip bottom-left, right: dx 91 beats dy -40"},
+        {"Image7", 90, 10, -1, 40, true, -100, 0, "grip top-right, left: dx -91 beats dy 30"},
+        {"Image7", 10, 90, 40, -1, true, 0, -100, "grip bottom-left, up: dy -91 beats dx 30"},
+        // Pieces that are not square: each axis is bounded by its own size.
+        {"Image10", 150, 50, 150, 99, false, 0, 0, "Image10 is 200 wide: x 150 is inside"},
+        {"Image10", 150, 50, 199, 50, false, 0, 0, "Image10: its last column is inside"},
+        {"Image10", 150, 50, 200, 50, true, 100, 0, "Image10: its right edge is outside"},
+        {"Image10", 150, 50, 150, 100, true, 0, 100, "Image10: its bottom edge at 100"},
+        {"Image2", 50, 150, 99, 199, false, 0, 0, "Image2 is 200 high: y 199 is inside"},
+        {"Image2", 50, 150, 50, 200, true, 0, 100, "Image2: its bottom edge is outside"},
+        {"Image2", 50, 150, 100, 150, true, 100, 0, "Image2: its right edge at 100"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         FakeWindow w;
         Puzzle fresh(w);
-        Piece& image7 = *fresh.FindPiece("Image7");
-        fresh.Image8MouseDown(image7, MouseButton::Left, {}, 50, 50);
-        fresh.Image8MouseMove(image7, {}, c.x, c.y);
-        SCOPED_TRACE(c.what);
+        Piece& piece = *fresh.FindPiece(c.piece);
+        const int32_t left = piece.Left, top = piece.Top;
+        fresh.Image8MouseDown(piece, MouseButton::Left, {}, c.pressX, c.pressY);
+        fresh.Image8MouseMove(piece, {}, c.x, c.y);
         EXPECT_EQ(static_cast<bool>(w.Idle), c.starts);
-        EXPECT_EQ(fresh.Session().TargetLeft, c.targetLeft);
-        EXPECT_EQ(fresh.Session().TargetTop, c.targetTop);
-        EXPECT_EQ(image7.Left, 104);
-        EXPECT_EQ(image7.Top, 304);
+        EXPECT_EQ(fresh.Session().TargetLeft, left + c.dLeft);
+        EXPECT_EQ(fresh.Session().TargetTop, top + c.dTop);
+        EXPECT_EQ(piece.Left, left);
+        EXPECT_EQ(piece.Top, top);
     }
+}
+
+// A press of another button while the left one holds the piece moves the grip to where the
+// pointer is, which may lie outside the piece; a move back onto that very point has no
+// direction. It starts nothing, so nothing is counted.
+TEST_F(DragGestureTest, MoveOntoAGripOutsideThePieceStartsNothing) {
+    platform.Press(MouseButton::Left, 200, 100);  // Image1, walled in
+    platform.Move(320, 100);
+    EXPECT_EQ(window.RunIdle(), 1) << "Image5 stands to the right";
+    platform.Press(MouseButton::Right, 320, 100);  // still captured: Image1's (216, 96)
+    EXPECT_EQ(puzzle.Session().PressX, 216);
+    platform.Move(330, 100);
+    EXPECT_EQ(window.RunIdle(), 1);
+    platform.Move(320, 100);
+    EXPECT_FALSE(window.Idle);
+    window.RunIdle();
+    EXPECT_EQ(puzzle.Session().MoveCount, 0);
+    EXPECT_EQ(window.Caption, "Kostibal");
+    // The grip still works from there: a move down picks the slide below, refused by Image10.
+    platform.Move(320, 300);
+    EXPECT_EQ(puzzle.Session().TargetTop, 104);
+    EXPECT_EQ(window.RunIdle(), 1);
+    EXPECT_EQ(P("Image1").Bounds(), (Rect{104, 4, 304, 204}));
 }
 
 TEST_F(DragGestureTest, MovesAreIgnoredWithoutAHeldPressOrOnOtherPieces) {
@@ -78,6 +125,24 @@ TEST_F(DragGestureTest, MovesAreIgnoredWithoutAHeldPressOrOnOtherPieces) {
     puzzle.Image8MouseMove(P("Image7"), {}, 50, 150);
     EXPECT_FALSE(window.Idle) << "released";
     EXPECT_EQ(puzzle.Session().TargetTop, 304);
+}
+
+// A slide into an occupied cell waits for the stepper's first call to refuse it, and until then
+// its target is where the blocker stands. A move on the blocker is still a move on another
+// piece: it neither turns the slide nor starts one of its own.
+TEST_F(DragGestureTest, MoveOnThePieceAtAPendingTargetIsIgnored) {
+    puzzle.Image8MouseDown(P("Image7"), MouseButton::Left, {}, 50, 50);
+    puzzle.Image8MouseMove(P("Image7"), {}, 150, 50);  // right, into Image6's cell
+    ASSERT_TRUE(window.Idle);
+    ASSERT_EQ(puzzle.Session().TargetLeft, P("Image6").Left);
+    puzzle.Image8MouseMove(P("Image6"), {}, 50, 150);
+    EXPECT_EQ(puzzle.Session().TargetLeft, 204);
+    EXPECT_EQ(puzzle.Session().TargetTop, 304);
+    EXPECT_EQ(window.RunIdle(), 1);
+    EXPECT_EQ(P("Image7").Bounds(), (Rect{104, 304, 204, 404}));
+    EXPECT_EQ(P("Image6").Bounds(), (Rect{204, 304, 304, 404}));
+    EXPECT_EQ(puzzle.Session().MoveCount, 0);
+    EXPECT_EQ(window.Caption, "Kostibal");
 }
 
 TEST_F(DragGestureTest, OneMoveEndToEnd) {

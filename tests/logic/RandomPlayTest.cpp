@@ -1,21 +1,19 @@
 // Long seeded streams of pointer events and idle passes, with the board checked after each one.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
 
-#include "Harness.h"
+#include "BoardWatch.h"
 
 namespace kostibal {
 namespace {
 
-using testing::BoardFault;
 using testing::FakePlatform;
 using testing::FakeWindow;
-using testing::OnGrid;
 
 // One generated event, kept so that a failure can say what broke the board.
 struct Event {
@@ -42,13 +40,9 @@ class RandomPlay {
 public:
     RandomPlay(uint32_t seed, bool nearWin) : seed_(seed), random_(seed) {
         if (nearWin) {
-            testing::Place(puzzle_, "Image1", 104, 304);
-            testing::Place(puzzle_, "Image7", 104, 4);
-            testing::Place(puzzle_, "Image6", 204, 4);
+            testing::PlaceNearWin(puzzle_);
         }
-        for (std::size_t i = 0; i < rest_.size(); ++i) {
-            rest_[i] = puzzle_.Pieces()[i].Bounds();
-        }
+        watch_.emplace(puzzle_);
         // The box's modal loop delivers a few pointer events, never an idle pass.
         window_.WhileBoxOpen = [this] {
             const int count = Uniform(0, 6);
@@ -67,7 +61,7 @@ public:
             Check(event, "");
         }
     }
-    int Completed() const { return completed_; }
+    int Completed() const { return watch_->Completed(); }
     int Boxes() const { return window_.Boxes; }
 
 private:
@@ -114,7 +108,7 @@ private:
     }
 
     void Check(const Event& event, const char* where) {
-        const std::string fault = Fault();
+        const std::string fault = watch_->Fault(window_.Caption, static_cast<bool>(window_.Idle));
         if (!fault.empty()) {
             failed_ = true;
             ADD_FAILURE() << "seed " << seed_ << ", event #" << index_ << " " << event.Describe()
@@ -122,55 +116,14 @@ private:
         }
     }
 
-    std::string Fault() {
-        std::ostringstream out;
-        out << BoardFault(puzzle_);
-        const Piece* active = puzzle_.Session().ActivePiece;
-        for (std::size_t i = 0; i < rest_.size(); ++i) {
-            const Piece& piece = puzzle_.Pieces()[i];
-            const bool sliding = &piece == active && puzzle_.SlideRunning();
-            if (piece.Bounds() != rest_[i] && &piece != active) {
-                out << piece.Name << " moved but is not the active piece; ";
-            }
-            if (!sliding && !OnGrid(piece)) {
-                out << piece.Name << " rests off the grid at (" << piece.Left << ", " << piece.Top
-                    << "); ";
-            }
-            // A piece at rest somewhere new has completed exactly one slide of one cell.
-            if (!sliding && OnGrid(piece) && piece.Bounds() != rest_[i]) {
-                const int32_t dx = std::abs(piece.Left - rest_[i].Left);
-                const int32_t dy = std::abs(piece.Top - rest_[i].Top);
-                if (dx + dy != BoardGeometry::CellSize || (dx != 0 && dy != 0)) {
-                    out << piece.Name << " jumped more than one cell; ";
-                }
-                ++completed_;
-                rest_[i] = piece.Bounds();
-            }
-        }
-        if (puzzle_.Session().MoveCount != completed_) {
-            out << "MoveCount " << puzzle_.Session().MoveCount << " after " << completed_
-                << " completed slides; ";
-        }
-        const std::string caption =
-            completed_ == 0 ? "Kostibal" : "Kostibal: " + std::to_string(completed_);
-        if (window_.Caption != caption) {
-            out << "caption \"" << window_.Caption << "\", expected \"" << caption << "\"; ";
-        }
-        if (puzzle_.SlideRunning() && !window_.Idle) {
-            out << "a slide is under way with no stepper installed; ";
-        }
-        return out.str();
-    }
-
     uint32_t seed_;
     std::mt19937 random_;
     FakeWindow window_;
     Puzzle puzzle_{window_};
     FakePlatform platform_{puzzle_};
-    std::array<Rect, PieceCount> rest_{};
+    std::optional<testing::BoardWatch> watch_;  // made once the start board is laid
     int32_t lastX_ = 200, lastY_ = 250;
     int index_ = 0;
-    int completed_ = 0;
     bool failed_ = false;
 };
 

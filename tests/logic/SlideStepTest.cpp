@@ -142,6 +142,45 @@ TEST_F(SlideStepTest, SlideEndingAgainstANeighboursEdgeIsAllowed) {
     }
 }
 
+// Of the pieces only the large square has each of its four cells under one corner alone, so
+// only it tells whether every corner is tested: each board leaves exactly one of the square's
+// new cells taken, by Image7.
+TEST_F(SlideStepTest, EachCornerOfTheSquareGuardsItsOwnCell) {
+    struct Spot {
+        int32_t left, top;
+    };
+    const struct {
+        const char* corner;
+        int32_t dTop;
+        Spot image7, image6, image10;
+    } cases[] = {
+        {"top-left", -100, {104, 4}, {104, 404}, {104, 304}},
+        {"top-right", -100, {204, 4}, {104, 404}, {104, 304}},
+        {"bottom-left", 100, {104, 304}, {104, 404}, {104, 4}},
+        {"bottom-right", 100, {204, 304}, {204, 404}, {104, 4}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.corner);
+        FakeWindow w;
+        Puzzle board(w);
+        // The square in the middle rows of the middle columns; the sides as at the start.
+        Place(board, "Image1", 104, 104);
+        Place(board, "Image7", c.image7.left, c.image7.top);
+        Place(board, "Image6", c.image6.left, c.image6.top);
+        Place(board, "Image10", c.image10.left, c.image10.top);
+        ASSERT_EQ(BoardFault(board), "");
+        Piece& square = *board.FindPiece("Image1");
+        board.Session().ActivePiece = &square;
+        board.Session().TargetLeft = 104;
+        board.Session().TargetTop = 104 + c.dTop;
+        w.InstallIdleHandler([&board](bool& done) { board.SlideStep(done); });
+        EXPECT_EQ(w.RunIdle(), 1);
+        EXPECT_EQ(square.Top, 104);
+        EXPECT_EQ(board.Session().MoveCount, 0);
+        EXPECT_EQ(BoardFault(board), "");
+    }
+}
+
 TEST_F(SlideStepTest, PieceFitsRewritesAllFourValuesOnAHit) {
     Piece& image1 = Arm("Image1", 0, 100);
     int32_t newTop = 9, newLeft = 104;
@@ -219,6 +258,28 @@ TEST_F(SlideStepTest, NoBoxUnlessTheSquareIsOverTheExit) {
         EXPECT_EQ(otherWindow.Boxes, 0);
     }
     EXPECT_EQ(other.Session().MoveCount, 2);
+    // The square half over the exit, in the two right-hand columns, pushed down: no box.
+    FakeWindow rightWindow;
+    Puzzle right(rightWindow);
+    const struct {
+        const char* name;
+        int32_t left, top;
+    } rightLayout[] = {{"Image1", 204, 304}, {"Image2", 4, 204}, {"Image3", 4, 4},
+                       {"Image4", 104, 4},   {"Image5", 304, 4}, {"Image6", 204, 4},
+                       {"Image7", 204, 104}, {"Image8", 4, 404}, {"Image9", 104, 304},
+                       {"Image10", 104, 204}};
+    for (const auto& p : rightLayout) {
+        Place(right, p.name, p.left, p.top);
+    }
+    ASSERT_EQ(BoardFault(right), "");
+    Piece& rightSquare = *right.FindPiece("Image1");
+    right.Session().ActivePiece = &rightSquare;
+    right.Session().TargetLeft = 204;
+    right.Session().TargetTop = 404;
+    rightWindow.InstallIdleHandler([&right](bool& done) { right.SlideStep(done); });
+    EXPECT_EQ(rightWindow.RunIdle(), 1);
+    EXPECT_EQ(rightWindow.Boxes, 0);
+    EXPECT_EQ(rightSquare.Top, 304);
 }
 
 // Pointer events delivered while the box is open cannot switch the piece the interrupted step

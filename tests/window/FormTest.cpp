@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "Headless.h"
+#include "ui/ImageView.h"
+#include "ui/Panel.h"
 
 namespace kostibal {
 namespace {
@@ -156,6 +158,32 @@ TEST_F(FormTest, CaptionReachesTheWindowTitle) {
     form.SetCaption("Kostibal: 1");
     EXPECT_STREQ(SDL_GetWindowTitle(form.Window()), "Kostibal: 1");
     EXPECT_EQ(form.Caption(), "Kostibal: 1");
+}
+
+TEST(ScaledFormTest, IsLargerByItsScaleAndShowsTheSamePicture) {
+    ui::Application app;
+    const auto picture = [](int scale) {
+        ui::Form form{ui::Form::Options{"scaled", 60, 30, SDL_WINDOWPOS_UNDEFINED,
+                                        SDL_WINDOWPOS_UNDEFINED, ui::ButtonFace, scale}};
+        int w = 0, h = 0;
+        SDL_GetWindowSize(form.Window(), &w, &h);
+        EXPECT_EQ(w, 60 * scale);
+        EXPECT_EQ(h, 30 * scale);
+        ui::Panel panel({5, 5, 20, 10}, ui::Black);
+        ui::ImageView view({30, 3, 25, 25});
+        ui::Bitmap bitmap(4, 4, {ui::White, {0xFF, 0, 0}});
+        bitmap.SetPixel(1, 2, 1);
+        view.SetPicture(bitmap);
+        form.Add(panel);
+        form.Add(view);
+        return form.Snapshot();
+    };
+    const std::vector<ui::Color> plain = picture(1);
+    ASSERT_EQ(plain.size(), 60u * 30u);
+    EXPECT_EQ(plain[10 * 60 + 10], ui::Black);
+    for (int scale : {2, 3}) {
+        EXPECT_EQ(picture(scale), plain) << "at scale " << scale;
+    }
 }
 
 }  // namespace

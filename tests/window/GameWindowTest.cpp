@@ -210,5 +210,25 @@ TEST_F(GameWindowTest, WinBoxGreetsOnceAndLeavesTheBoardAsItWas) {
     EXPECT_EQ(Title(), "Kostibal");
 }
 
+// A window gone in the middle of a slide takes the slide's idle handler with it: the
+// application may outlive it and play on with another window.
+TEST(GameWindowLifetimeTest, WindowGoneMidSlideLeavesNoIdleHandlerBehind) {
+    ui::Application app;
+    {
+        TForm1 form1(app);
+        form1.Show();
+        Piece& image7 = *form1.Board().FindPiece("Image7");
+        form1.Board().Image8MouseDown(image7, MouseButton::Left, {}, 50, 50);
+        form1.Board().Image8MouseMove(image7, {}, 50, 156);
+        ASSERT_TRUE(form1.Board().SlideRunning());
+        ASSERT_TRUE(app.HasIdleHandler());
+    }
+    EXPECT_FALSE(app.HasIdleHandler());
+    TForm1 next(app);
+    next.Show();
+    app.ProcessUntilIdle(next.Form());
+    EXPECT_EQ(next.Board().Session().MoveCount, 0);
+}
+
 }  // namespace
 }  // namespace kostibal

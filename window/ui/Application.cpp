@@ -3,6 +3,8 @@
 
 #include <SDL_ttf.h>
 
+#include "DesktopScale.h"
+#include "Font.h"
 #include "Platform.h"
 
 namespace kostibal::ui {
@@ -28,11 +30,13 @@ Application::Application()
         SDL_Quit();
         throw Error("cannot start text rendering: " + error);
     }
+    desktopScale_ = QueryDesktopScale(desktopScaleWarning_);
 }
 
 Application::~Application() {
     TTF_Quit();
     SDL_Quit();
+    Font::ReleaseLookup();
 }
 
 void Application::CallIdle(bool& done) {

@@ -8,6 +8,8 @@
 
 namespace kostibal::ui {
 
+class MessageDialog;
+
 // One per program. The loop dispatches every waiting event; when none waits it calls the idle
 // handler, if one is installed, with done preset to true. Done left true: the loop sleeps until
 // the next event. Done set to false: it loops again at once. No timer ever wakes it.
@@ -25,6 +27,11 @@ public:
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
     ~Application();
+
+    // Device pixels per client pixel for the forms of this desktop (see Form::Options::Scale),
+    // and, when a setting of the desktop's had to be passed over to find it, why.
+    int DesktopScale() const { return desktopScale_; }
+    const std::string& DesktopScaleWarning() const { return desktopScaleWarning_; }
 
     // Puts handler into the one slot, replacing what it held.
     void SetIdleHandler(IdleHandler handler) { idle_ = std::move(handler); }
@@ -48,6 +55,10 @@ public:
     bool ShowMessageBox(const std::string& text, const std::string& caption, std::string& problem);
     // Replaces the boxes, for tests that have no one to press OK.
     void SetMessageBoxFunction(MessageBoxFunction function) { messageBox_ = std::move(function); }
+    // Runs dialog as ShowMessageBox runs the layer's own box: the main form is redrawn when
+    // uncovered meanwhile but takes no pointer input, and a request to quit closes both. For
+    // replacements that queue the box's input before it opens.
+    void RunOwnMessageBox(MessageDialog& dialog);
 
 private:
     // Names the form whose loop runs for as long as the loop runs.
@@ -71,6 +82,8 @@ private:
 
     IdleHandler idle_;
     MessageBoxFunction messageBox_;
+    int desktopScale_ = 1;
+    std::string desktopScaleWarning_;
     Form* mainForm_ = nullptr;  // the form whose loop runs, kept from input during a box
     bool paused_ = false;       // the browser's loop waits for the next event (web pages only)
 };

@@ -29,26 +29,30 @@ bool Application::SystemOrOwnMessageBox(const std::string& text, const std::stri
     // the system shows none, ours is the one that counts.
     SDL_ClearError();
     try {
-        MessageDialog dialog(text, caption);
-        // The main form is redrawn when uncovered and may be closed, but takes no pointer input.
-        const MessageDialog::Outcome outcome = dialog.Run([this](const SDL_Event& event) {
-            if (mainForm_ == nullptr) {
-                return true;
-            }
-            if (event.type == SDL_WINDOWEVENT || event.type == SDL_RENDER_TARGETS_RESET ||
-                event.type == SDL_RENDER_DEVICE_RESET) {
-                mainForm_->HandleEvent(event);
-            }
-            return !mainForm_->Closed();
-        });
-        if (outcome == MessageDialog::Outcome::Abandoned && mainForm_ != nullptr) {
-            mainForm_->Close();
-        }
+        MessageDialog dialog(text, caption, desktopScale_);
+        RunOwnMessageBox(dialog);
         return true;
     } catch (const Error& error) {
         problem =
             std::string("the system shows no message box here, and ours failed: ") + error.what();
         return false;
+    }
+}
+
+void Application::RunOwnMessageBox(MessageDialog& dialog) {
+    // The main form is redrawn when uncovered and may be closed, but takes no pointer input.
+    const MessageDialog::Outcome outcome = dialog.Run([this](const SDL_Event& event) {
+        if (mainForm_ == nullptr) {
+            return true;
+        }
+        if (event.type == SDL_WINDOWEVENT || event.type == SDL_RENDER_TARGETS_RESET ||
+            event.type == SDL_RENDER_DEVICE_RESET) {
+            mainForm_->HandleEvent(event);
+        }
+        return !mainForm_->Closed();
+    });
+    if (outcome == MessageDialog::Outcome::Abandoned && mainForm_ != nullptr) {
+        mainForm_->Close();
     }
 }
 

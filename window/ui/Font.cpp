@@ -52,7 +52,7 @@ std::optional<Font> Font::OpenFile(const std::string& file, int index, int pixel
         style |= TTF_STYLE_ITALIC;
     }
     TTF_SetFontStyle(font, style);
-    return Font(font, file);
+    return Font(font, file, index, pixelHeight);
 }
 
 bool Font::Covers(std::string_view utf8) const {
@@ -63,6 +63,22 @@ bool Font::Covers(std::string_view utf8) const {
         }
     }
     return true;
+}
+
+TTF_Font* Font::Sized(int pixelHeight) const {
+    if (pixelHeight == pixelHeight_) {
+        return font_.get();
+    }
+    auto& sized = sizes_[pixelHeight];
+    if (!sized) {
+        sized.reset(TTF_OpenFontIndex(file_.c_str(), pixelHeight, index_));
+        if (!sized) {
+            sizes_.erase(pixelHeight);
+            throw Error("cannot open " + file_ + ": " + TTF_GetError());
+        }
+        TTF_SetFontStyle(sized.get(), TTF_GetFontStyle(font_.get()));
+    }
+    return sized.get();
 }
 
 void Font::Measure(const std::string& utf8, int& width, int& height) const {

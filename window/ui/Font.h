@@ -4,6 +4,7 @@
 
 #include <SDL_ttf.h>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,8 +31,15 @@ public:
     // its own way of finding the face (FontConfig.cpp, FontWindows.cpp, FontWeb.cpp).
     static std::optional<Font> Open(const std::string& families, int pixelHeight, bool bold,
                                     bool italic, std::string& problem);
+    // Releases what the platform's lookup keeps (fontconfig's configuration and caches); for
+    // shut-down, once no lookup runs any more. A later Open loads it afresh.
+    static void ReleaseLookup();
 
     TTF_Font* Get() const { return font_.get(); }
+    // The same face and style with characters pixelHeight pixels high, for drawing on a scaled
+    // window; throws Error when it cannot be opened.
+    TTF_Font* Sized(int pixelHeight) const;
+    int PixelHeight() const { return pixelHeight_; }
     // The file the face came from.
     const std::string& File() const { return file_; }
     // True when the face has a glyph for every character of the UTF-8 text.
@@ -44,10 +52,15 @@ private:
     static std::optional<Font> OpenFile(const std::string& file, int index, int pixelHeight,
                                         bool drawBold, bool drawItalic, std::string& problem);
 
-    Font(TTF_Font* font, std::string file) : font_(font), file_(std::move(file)) {}
+    Font(TTF_Font* font, std::string file, int index, int pixelHeight)
+        : font_(font), file_(std::move(file)), index_(index), pixelHeight_(pixelHeight) {}
 
     std::unique_ptr<TTF_Font, FontDeleter> font_;
     std::string file_;
+    int index_;
+    int pixelHeight_;
+    // Other sizes of the face, opened when first drawn with.
+    mutable std::map<int, std::unique_ptr<TTF_Font, FontDeleter>> sizes_;
 };
 
 }  // namespace kostibal::ui

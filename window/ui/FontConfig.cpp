@@ -51,4 +51,8 @@ std::optional<Font> Font::Open(const std::string& families, int pixelHeight, boo
                     problem);
 }
 
+// Every pattern of ours is destroyed by the time this runs (Pattern owns each), as fontconfig
+// requires of FcFini.
+void Font::ReleaseLookup() { FcFini(); }
+
 }  // namespace kostibal::ui

@@ -233,4 +233,7 @@ std::optional<Font> Font::Open(const std::string& families, int pixelHeight, boo
     return std::nullopt;
 }
 
+// The registry and the folders are read afresh by every Open: nothing is kept to release.
+void Font::ReleaseLookup() {}
+
 }  // namespace kostibal::ui

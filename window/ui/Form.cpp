@@ -53,8 +53,13 @@ SDL_Renderer* CreateRenderer(SDL_Window* window) {
 }  // namespace
 
 Form::Form(const Options& options) : options_(options), caption_(options.Caption) {
-    window_.reset(SDL_CreateWindow(caption_.c_str(), options.Left, options.Top, options.ClientWidth,
-                                   options.ClientHeight,
+    const auto scaled = [&](int at) {
+        return SDL_WINDOWPOS_ISUNDEFINED(at) || SDL_WINDOWPOS_ISCENTERED(at) ? at
+                                                                             : at * options.Scale;
+    };
+    window_.reset(SDL_CreateWindow(caption_.c_str(), scaled(options.Left), scaled(options.Top),
+                                   options.ClientWidth * options.Scale,
+                                   options.ClientHeight * options.Scale,
                                    SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!window_) {
         throw Error(std::string("cannot create a window: ") + SDL_GetError());
@@ -89,7 +94,8 @@ void Form::Show() {
     if (placed(options_.Left) && placed(options_.Top) &&
         SDL_GetWindowBordersSize(window_.get(), &top, &left, &bottom, &right) == 0 &&
         (top != 0 || left != 0)) {
-        SDL_SetWindowPosition(window_.get(), options_.Left + left, options_.Top + top);
+        SDL_SetWindowPosition(window_.get(), options_.Left * options_.Scale + left,
+                              options_.Top * options_.Scale + top);
     }
     Repaint();
 }
@@ -112,18 +118,32 @@ void Form::Repaint() {
 
 std::vector<Color> Form::Snapshot() {
     Draw();
-    const int w = options_.ClientWidth;
-    const int h = options_.ClientHeight;
-    std::vector<uint32_t> raw(static_cast<std::size_t>(w) * h);
+    // Read in device pixels, the whole drawing area; one pixel of each block is kept.
+    SDL_Rect area{};
+    SDL_RenderGetViewport(renderer_.get(), &area);
+    float scaleX = 1;
+    float scaleY = 1;
+    SDL_RenderGetScale(renderer_.get(), &scaleX, &scaleY);
+    const int deviceW = static_cast<int>(area.w * scaleX);
+    const int deviceH = static_cast<int>(area.h * scaleY);
+    std::vector<uint32_t> raw(static_cast<std::size_t>(deviceW) * deviceH);
     if (SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, raw.data(),
-                             w * 4) != 0) {
+                             deviceW * 4) != 0) {
         throw Error(std::string("cannot read the window back: ") + SDL_GetError());
     }
-    std::vector<Color> pixels(raw.size());
-    std::transform(raw.begin(), raw.end(), pixels.begin(), [](uint32_t p) {
-        return Color{static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8),
-                     static_cast<uint8_t>(p)};
-    });
+    const int w = options_.ClientWidth;
+    const int h = options_.ClientHeight;
+    std::vector<Color> pixels(static_cast<std::size_t>(w) * h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const int dx = std::min(deviceW - 1, static_cast<int>(x * scaleX));
+            const int dy = std::min(deviceH - 1, static_cast<int>(y * scaleY));
+            const uint32_t p = raw[static_cast<std::size_t>(dy) * deviceW + dx];
+            pixels[static_cast<std::size_t>(y) * w + x] =
+                Color{static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8),
+                      static_cast<uint8_t>(p)};
+        }
+    }
     return pixels;
 }
 
@@ -204,6 +224,7 @@ void Form::HandleEvent(const SDL_Event& event) {
             if (event.motion.windowID != windowId_) {
                 return;
             }
+            NoteButtonsReleasedUnseen(event.motion.state);
             // A press SDL dropped happened where the pointer was before this move.
             CatchUpMissedPresses();
             lastX_ = event.motion.x;
@@ -224,15 +245,29 @@ void Form::EndModal() {
             Release(button);
         }
     }
-    // SDL lets go of the pointer while its box is open, so a release made then may reach
-    // another window, and SDL goes on believing the button held: it would then drop the next
-    // real press of it as no change. Such buttons are remembered, and their next press is
-    // recognised from the pointer's real state instead.
-    const uint32_t believed = SDL_GetMouseState(nullptr, nullptr);
-    const uint32_t real = SDL_GetGlobalMouseState(nullptr, nullptr);
     staleButtons_ = 0;
+    NoteButtonsReleasedUnseen(SDL_GetMouseState(nullptr, nullptr));
+}
+
+void Form::NoteButtonsReleasedUnseen(uint32_t believed) {
+    // SDL lets go of the pointer when a box opens or takes the keyboard, so a release made then
+    // may reach another program's window, and SDL goes on believing the button held: it would
+    // then drop the next real press of it as no change. A button SDL believes held that this
+    // form does not hold is such a one unless the pointer really holds it; it is remembered,
+    // and its next press is recognised from the pointer's real state instead.
+    uint8_t suspects = 0;
     for (MouseButton button : AllButtons) {
-        if ((believed & SdlMaskOf(button)) != 0 && (real & SdlMaskOf(button)) == 0) {
+        if ((believed & SdlMaskOf(button)) != 0 &&
+            ((heldButtons_ | staleButtons_) & BitOf(button)) == 0) {
+            suspects |= BitOf(button);
+        }
+    }
+    if (suspects == 0) {
+        return;
+    }
+    const uint32_t real = SDL_GetGlobalMouseState(nullptr, nullptr);
+    for (MouseButton button : AllButtons) {
+        if ((suspects & BitOf(button)) != 0 && (real & SdlMaskOf(button)) == 0) {
             staleButtons_ |= BitOf(button);
         }
     }

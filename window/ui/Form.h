@@ -35,6 +35,10 @@ public:
         int Left = SDL_WINDOWPOS_UNDEFINED;  // of the outer frame, where the window manager allows
         int Top = SDL_WINDOWPOS_UNDEFINED;
         Color Background = ButtonFace;
+        // Device pixels per client pixel where the platform does not scale windows itself: the
+        // window is that much larger and shows every client pixel as a whole block, while
+        // positions, sizes and pointer events stay in client pixels.
+        int Scale = 1;
     };
 
     // Creates the window hidden, with a renderer; throws Error when either cannot be had.
@@ -80,7 +84,9 @@ private:
     void Press(MouseButton button, int clicks);
     // The button goes up at the last pointer position; a left release ends the capture.
     void Release(MouseButton button);
-    // Presses of buttons SDL wrongly believes held, recognised from the pointer's real state.
+    // Buttons SDL wrongly believes held, and their next presses, found from the pointer's real
+    // state.
+    void NoteButtonsReleasedUnseen(uint32_t believed);
     void CatchUpMissedPresses();
     void Deliver(MouseHandler Control::*handler, Control* target, MouseButton button, int x, int y,
                  int clicks);

@@ -20,7 +20,9 @@ public:
 
 private:
     std::optional<Bitmap> picture_;
-    std::unique_ptr<SDL_Texture, TextureDeleter> texture_;
+    std::unique_ptr<SDL_Texture, TextureDeleter> texture_;  // the picture at the view's size
+    int textureWidth_ = 0;
+    int textureHeight_ = 0;
 };
 
 }  // namespace kostibal::ui

@@ -17,7 +17,7 @@ int TextHeightOf(const std::optional<Font>& font) {
 }
 
 Form::Options WindowOptions(const std::optional<Font>& font, const std::string& text,
-                            const std::string& caption) {
+                            const std::string& caption, int scale) {
     int textWidth = 0;
     int textHeight = TextHeightOf(font);
     if (font) {
@@ -32,6 +32,7 @@ Form::Options WindowOptions(const std::optional<Font>& font, const std::string& 
     options.Left = SDL_WINDOWPOS_CENTERED;
     options.Top = SDL_WINDOWPOS_CENTERED;
     options.Background = ButtonFace;
+    options.Scale = scale;
     return options;
 }
 
@@ -62,10 +63,10 @@ bool ClosesTheBox(SDL_Keycode key) {
 
 }  // namespace
 
-MessageDialog::MessageDialog(const std::string& text, const std::string& caption)
+MessageDialog::MessageDialog(const std::string& text, const std::string& caption, int scale)
     : font_(DialogFont()),
       textHeight_(TextHeightOf(font_)),
-      form_(WindowOptions(font_, text, caption)),
+      form_(WindowOptions(font_, text, caption, scale)),
       text_({0, TextTop, form_.ClientWidth(), textHeight_}, text, font_ ? &*font_ : nullptr,
             Label::Style{Alignment::Center, Layout::Top, false, ButtonFace, WindowText}),
       ok_({(form_.ClientWidth() - ButtonWidth) / 2, TextTop + textHeight_ + TextToButton,

@@ -1,28 +1,49 @@
-// Text rendering through SDL_ttf into a blended texture.
+// Text rendering through SDL_ttf into a blended texture, at the renderer's device scale.
 #include "TextTexture.h"
+
+#include <cmath>
 
 namespace kostibal::ui {
 
+namespace {
+
+float ScaleOf(SDL_Renderer* renderer) {
+    float x = 1;
+    float y = 1;
+    SDL_RenderGetScale(renderer, &x, &y);
+    return x > 0 ? x : 1;
+}
+
+}  // namespace
+
 void TextTexture::Make(SDL_Renderer* renderer, const Font& font, const std::string& text,
                        Color ink) {
-    if (texture_) {
+    const float scale = ScaleOf(renderer);
+    if (texture_ && scale == scale_) {
         return;
     }
+    TTF_Font* face = font.Sized(static_cast<int>(std::lround(font.PixelHeight() * scale)));
     std::unique_ptr<SDL_Surface, SurfaceDeleter> surface(
-        TTF_RenderUTF8_Blended(font.Get(), text.c_str(), SDL_Color{ink.R, ink.G, ink.B, 255}));
+        TTF_RenderUTF8_Blended(face, text.c_str(), SDL_Color{ink.R, ink.G, ink.B, 255}));
     if (!surface) {
         throw Error(std::string("cannot render text: ") + TTF_GetError());
     }
-    width_ = surface->w;
-    height_ = surface->h;
+    scale_ = scale;
+    deviceWidth_ = surface->w;
+    deviceHeight_ = surface->h;
     texture_ = MakeTexture(renderer, surface.get());
     SDL_SetTextureBlendMode(texture_.get(), SDL_BLENDMODE_BLEND);
 }
 
+int TextTexture::Width() const { return static_cast<int>(std::ceil(deviceWidth_ / scale_)); }
+
+int TextTexture::Height() const { return static_cast<int>(std::ceil(deviceHeight_ / scale_)); }
+
 void TextTexture::Draw(SDL_Renderer* renderer, int x, int y, const SDL_Rect& clip) const {
-    const SDL_Rect target{x, y, width_, height_};
+    const SDL_FRect target{static_cast<float>(x), static_cast<float>(y), deviceWidth_ / scale_,
+                           deviceHeight_ / scale_};
     SDL_RenderSetClipRect(renderer, &clip);
-    SDL_RenderCopy(renderer, texture_.get(), nullptr, &target);
+    SDL_RenderCopyF(renderer, texture_.get(), nullptr, &target);
     SDL_RenderSetClipRect(renderer, nullptr);
 }
 

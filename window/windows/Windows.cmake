@@ -5,15 +5,16 @@ set(windows_source ${CMAKE_CURRENT_LIST_DIR})
 set(windows_binary ${CMAKE_CURRENT_BINARY_DIR}/windows)
 
 # The icon comes from the globe's pixels through the exporter built for the host.
-set(KOSTIBAL_ICO_TOOL "" CACHE FILEPATH "The host's kostibal_ico, which writes the icon resource")
-if(NOT KOSTIBAL_ICO_TOOL)
-  message(FATAL_ERROR "A Windows build needs KOSTIBAL_ICO_TOOL: the kostibal_ico of a host build "
-                      "(make windows builds one)")
+set(KOSTIBAL_ICON_TOOL "" CACHE FILEPATH
+    "The host's kostibal_icon, which writes the icon resource's .ico")
+if(NOT KOSTIBAL_ICON_TOOL)
+  message(FATAL_ERROR "A Windows build needs KOSTIBAL_ICON_TOOL: the kostibal_icon of a host "
+                      "build (make windows builds one)")
 endif()
 set(KOSTIBAL_ICON_FILE ${windows_binary}/kostibal.ico)
 add_custom_command(OUTPUT ${KOSTIBAL_ICON_FILE}
-                   COMMAND ${KOSTIBAL_ICO_TOOL} ${KOSTIBAL_ICON_FILE}
-                   DEPENDS ${KOSTIBAL_ICO_TOOL}
+                   COMMAND ${KOSTIBAL_ICON_TOOL} ${KOSTIBAL_ICON_FILE}
+                   DEPENDS ${KOSTIBAL_ICON_TOOL}
                    COMMENT "Writing the globe icon")
 
 set(KOSTIBAL_MANIFEST_FILE ${windows_binary}/kostibal.manifest)

@@ -1,0 +1,20 @@
+// The README's picture of the board is the board as the game draws it now: `make screenshot`
+// takes it again whenever the two part.
+#include <gtest/gtest.h>
+
+#include "PicturePng.h"
+#include "RunningGame.h"
+
+namespace kostibal::e2e {
+namespace {
+
+using ReadmePictureTest = RunningGame;
+
+TEST_F(ReadmePictureTest, IsTheStartBoardTheGameDrawsNow) {
+    const Screenshot readme = ReadPicturePng(KOSTIBAL_README_PICTURE);
+    EXPECT_EQ(DescribeDifference(readme, StartPicture()), "")
+        << KOSTIBAL_README_PICTURE << " is out of date: run make screenshot";
+}
+
+}  // namespace
+}  // namespace kostibal::e2e

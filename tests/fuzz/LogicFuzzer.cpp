@@ -1,0 +1,252 @@
+// libFuzzer target: the input's bytes become the pointer events and idle passes the puzzle logic
+// receives, and the board is checked after every one of them.
+//
+// The first byte picks the start board; each event after it is one operation byte and its
+// operands:
+//   bits 0-2  the kind: 0-1 one idle pass, 2 idle passes until the stepper rests, 3 press,
+//             4-5 move, 6 release, 7 a press, a move and a release in a row
+//   bits 3-4  the button: left, right, middle (3 is left too)
+//   bits 5-6  where: 0 a step of up to 127 pixels from the last point (two signed bytes),
+//             1 a piece's corner or edge, give or take a pixel (two bytes), 2 anywhere in and
+//             around the window (two bytes each way), 3 straight to a piece, with any 32-bit
+//             coordinates (one byte and four each way), as a captured pointer delivers them
+// While the win box is open its modal loop delivers the next 0 to 7 pointer events (a count
+// byte, then the events); it runs no idle pass.
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "BoardWatch.h"
+#include "FuzzBytes.h"
+#include "Harness.h"
+
+namespace kostibal {
+namespace {
+
+using testing::BoardWatch;
+using testing::FakePlatform;
+using testing::FakeWindow;
+
+// Totals over the whole run, printed when the process ends.
+struct RunTotals {
+    uint64_t Inputs = 0;
+    uint64_t Events = 0;
+};
+RunTotals totals;
+
+void PrintTotals() {
+    std::fprintf(stderr, "logic fuzzer: %llu inputs, %llu events\n",
+                 static_cast<unsigned long long>(totals.Inputs),
+                 static_cast<unsigned long long>(totals.Events));
+}
+
+using fuzz::Bytes;
+
+// One decoded event, kept so that a failure can say what led to it.
+struct Event {
+    enum What { Idle, IdleUntilRest, Press, Move, Release, Click } Kind = Idle;
+    MouseButton Button = MouseButton::Left;
+    bool Direct = false;    // straight to a piece, piece-relative
+    std::size_t Piece = 0;  // for a direct event
+    int32_t X = 0, Y = 0;
+
+    std::string Describe() const {
+        static const char* const kinds[] = {"idle pass", "idle until rest", "press",
+                                            "move",      "release",         "click"};
+        static const char* const buttons[] = {"left", "right", "middle"};
+        std::string text = kinds[Kind];
+        if (Kind != Idle && Kind != IdleUntilRest) {
+            if (Kind != Move) {
+                text += std::string(" ") + buttons[static_cast<int>(Button)];
+            }
+            text += (Direct ? " to Image" + std::to_string(Piece + 1) + " at (" : " at (") +
+                    std::to_string(X) + ", " + std::to_string(Y) + ")";
+        }
+        return text;
+    }
+};
+
+class Session {
+public:
+    explicit Session(Bytes& bytes) : bytes_(bytes) {
+        switch (bytes_.Next() % 3) {
+            case 1: testing::PlaceNearWin(puzzle_); break;
+            case 2:
+                // The large square in the bottom-left corner, beside the exit.
+                testing::Place(puzzle_, "Image1", 4, 304);
+                testing::Place(puzzle_, "Image2", 104, 4);
+                testing::Place(puzzle_, "Image7", 204, 4);
+                testing::Place(puzzle_, "Image6", 204, 104);
+                testing::Place(puzzle_, "Image8", 204, 304);
+                break;
+            default: break;
+        }
+        watch_.emplace(puzzle_);
+        Check();
+        window_.WhileBoxOpen = [this] {
+            const int count = bytes_.Next() % 8;
+            for (int i = 0; i < count && !bytes_.Empty(); ++i) {
+                Event event = Decode();
+                if (event.Kind == Event::Idle || event.Kind == Event::IdleUntilRest) {
+                    event.Kind = Event::Move;  // the box's loop runs no idle pass
+                }
+                Deliver(event, " (inside the win box)");
+            }
+        };
+    }
+
+    void Run() {
+        while (!bytes_.Empty()) {
+            Deliver(Decode(), "");
+        }
+    }
+
+private:
+    Event Decode() {
+        Event event;
+        const uint8_t op = bytes_.Next();
+        static constexpr Event::What kinds[] = {Event::Idle,    Event::Idle, Event::IdleUntilRest,
+                                                Event::Press,   Event::Move, Event::Move,
+                                                Event::Release, Event::Click};
+        event.Kind = kinds[op & 7];
+        const int button = (op >> 3) & 3;
+        event.Button = button == 1   ? MouseButton::Right
+                       : button == 2 ? MouseButton::Middle
+                                     : MouseButton::Left;
+        if (event.Kind == Event::Idle || event.Kind == Event::IdleUntilRest) {
+            return event;
+        }
+        switch ((op >> 5) & 3) {
+            case 0:
+                event.X = lastX_ + static_cast<int8_t>(bytes_.Next());
+                event.Y = lastY_ + static_cast<int8_t>(bytes_.Next());
+                break;
+            case 1: {
+                // A corner or edge midpoint of a piece, then -1, 0 or +1 each way.
+                const Piece& piece = puzzle_.Pieces()[bytes_.Next() % PieceCount];
+                const uint8_t where = bytes_.Next();
+                const int32_t xs[] = {piece.Left, piece.Left + piece.Width / 2,
+                                      piece.Left + piece.Width};
+                const int32_t ys[] = {piece.Top, piece.Top + piece.Height / 2,
+                                      piece.Top + piece.Height};
+                event.X = xs[where % 3] + (where / 3) % 3 - 1;
+                event.Y = ys[(where / 9) % 3] + (where / 27) % 3 - 1;
+                break;
+            }
+            case 2:
+                event.X = bytes_.Next16() % 700 - 150;
+                event.Y = bytes_.Next16() % 800 - 150;
+                break;
+            default:
+                event.Direct = true;
+                event.Piece = bytes_.Next() % PieceCount;
+                event.X = bytes_.Next32();
+                event.Y = bytes_.Next32();
+                return event;
+        }
+        lastX_ = event.X;
+        lastY_ = event.Y;
+        return event;
+    }
+
+    void Deliver(const Event& event, const char* where) {
+        switch (event.Kind) {
+            case Event::Idle:
+                window_.IdlePass();
+                Count(event, where);
+                break;
+            case Event::IdleUntilRest:
+                // One stepper call per pass, as the loop makes them; a slide takes 20.
+                for (int pass = 0; pass < 25 && window_.Idle; ++pass) {
+                    const bool done = window_.IdlePass();
+                    Count(event, where);
+                    if (done) {
+                        break;
+                    }
+                }
+                break;
+            case Event::Press: Pointer(Event::Press, event, where); break;
+            case Event::Move: Pointer(Event::Move, event, where); break;
+            case Event::Release: Pointer(Event::Release, event, where); break;
+            case Event::Click:
+                Pointer(Event::Press, event, where);
+                Pointer(Event::Move, event, where);
+                Pointer(Event::Release, event, where);
+                break;
+        }
+    }
+
+    void Pointer(Event::What kind, const Event& event, const char* where) {
+        if (event.Direct) {
+            Piece& piece = puzzle_.Pieces()[event.Piece];
+            switch (kind) {
+                case Event::Press:
+                    puzzle_.Image8MouseDown(piece, event.Button, {}, event.X, event.Y);
+                    break;
+                case Event::Move: puzzle_.Image8MouseMove(piece, {}, event.X, event.Y); break;
+                default: puzzle_.Image8MouseUp(piece, event.Button, {}, event.X, event.Y); break;
+            }
+        } else {
+            switch (kind) {
+                case Event::Press: platform_.Press(event.Button, event.X, event.Y); break;
+                case Event::Move: platform_.Move(event.X, event.Y); break;
+                default: platform_.Release(event.Button, event.X, event.Y); break;
+            }
+        }
+        Count(event, where);
+    }
+
+    void Count(const Event& event, const char* where) {
+        ++totals.Events;
+        history_[delivered_ % history_.size()] = {event, where};
+        ++delivered_;
+        Check();
+    }
+
+    // Says what broke and the events that led there, and ends the run as a crash.
+    void Check() {
+        const std::string fault = watch_->Fault(window_.Caption, static_cast<bool>(window_.Idle));
+        if (fault.empty()) {
+            return;
+        }
+        std::fprintf(stderr, "logic fuzzer: %s\nafter these events, the last of %llu last:\n",
+                     fault.c_str(), static_cast<unsigned long long>(delivered_));
+        const uint64_t shown = std::min<uint64_t>(delivered_, history_.size());
+        for (uint64_t i = delivered_ - shown; i < delivered_; ++i) {
+            const auto& [event, where] = history_[i % history_.size()];
+            std::fprintf(stderr, "  %s%s\n", event.Describe().c_str(), where);
+        }
+        std::abort();
+    }
+
+    Bytes& bytes_;
+    FakeWindow window_;
+    Puzzle puzzle_{window_};
+    FakePlatform platform_{puzzle_};
+    std::optional<BoardWatch> watch_;                          // made once the start board is laid
+    std::array<std::pair<Event, const char*>, 40> history_{};  // the latest events, a ring
+    uint64_t delivered_ = 0;
+    int32_t lastX_ = 200, lastY_ = 250;
+};
+
+}  // namespace
+}  // namespace kostibal
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    std::atexit(kostibal::PrintTotals);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    ++kostibal::totals.Inputs;
+    kostibal::Bytes bytes(data, size);
+    kostibal::Session session(bytes);
+    session.Run();
+    return 0;
+}

@@ -1,0 +1,167 @@
+// The Debian package as dpkg sees it: its control fields, its files and their modes, and its
+// contents unpacked: valid desktop and AppStream data, hardened and stripped programs.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Hardening.h"
+#include "InstalledFiles.h"
+#include "Process.h"
+
+namespace kostibal::install {
+namespace {
+
+using e2e::CommandResult;
+using e2e::Environment;
+using e2e::milliseconds;
+using e2e::RunCommand;
+
+const std::string Package = KOSTIBAL_PACKAGE_FILE;
+
+// Standard output of a command that must succeed.
+std::string RunOk(const std::vector<std::string>& argv) {
+    const CommandResult result = RunCommand(argv, Environment::Inherited(), milliseconds{60000});
+    EXPECT_TRUE(!result.TimedOut && result.Exit.Exited && result.Exit.Code == 0)
+        << argv[0] << " " << argv[1] << ": " << result.Exit.Describe();
+    return result.Out;
+}
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    std::istringstream in(text);
+    std::string part;
+    while (std::getline(in, part, separator)) {
+        const size_t first = part.find_first_not_of(' ');
+        parts.push_back(first == std::string::npos ? "" : part.substr(first));
+    }
+    return parts;
+}
+
+std::string Field(const std::string& name) {
+    std::string value = RunOk({KOSTIBAL_DPKG_DEB, "--field", Package, name});
+    while (!value.empty() && value.back() == '\n') {
+        value.pop_back();
+    }
+    return value;
+}
+
+TEST(Package, ControlFieldsNameAGameInSectionGames) {
+    EXPECT_EQ(Field("Package"), "kostibal");
+    EXPECT_EQ(Field("Version"), KOSTIBAL_VERSION);
+    EXPECT_EQ(Field("Section"), "games");
+    EXPECT_EQ(Field("Priority"), "optional");
+    EXPECT_EQ(Field("Architecture"), KOSTIBAL_ARCHITECTURE);
+    EXPECT_NE(Field("Maintainer").find('@'), std::string::npos);
+    // A synopsis line, then an extended description of several lines.
+    const std::vector<std::string> description = Split(Field("Description"), '\n');
+    ASSERT_GE(description.size(), 3U);
+    EXPECT_LE(description[0].size(), 80U);
+}
+
+TEST(Package, DependsOnTheLibrariesTheProgramsLinkAndTheLabelsFont) {
+    std::set<std::string> names;
+    for (const std::string& dependency : Split(Field("Depends"), ',')) {
+        names.insert(dependency.substr(0, dependency.find(' ')));
+    }
+    for (const char* needed : {"libc6", "libstdc++6", "libsdl2-2.0-0", "libsdl2-ttf-2.0-0",
+                               "libfontconfig1", "fonts-liberation2"}) {
+        EXPECT_TRUE(names.contains(needed)) << needed << " missing from " << Field("Depends");
+    }
+}
+
+TEST(Package, HoldsExactlyTheGamesFilesWithRootOwnershipAndPlainModes) {
+    // "-rwxr-xr-x root/root 67816 2026-12-16 07:26 ./usr/games/kostibal", one line a file.
+    std::set<std::string> files;
+    std::set<std::string> programs;
+    for (const std::string& line : Split(RunOk({KOSTIBAL_DPKG_DEB, "--contents", Package}), '\n')) {
+        std::istringstream fields(line);
+        std::string mode, owner, size, date, time, path;
+        if (!(fields >> mode >> owner >> size >> date >> time >> path)) {
+            continue;
+        }
+        EXPECT_EQ(owner, "root/root") << path;
+        if (mode[0] == 'd') {
+            EXPECT_EQ(mode, "drwxr-xr-x") << path;
+            continue;
+        }
+        EXPECT_TRUE(mode == "-rw-r--r--" || mode == "-rwxr-xr-x") << mode << " " << path;
+        files.insert(path);
+        if (mode == "-rwxr-xr-x") {
+            programs.insert(path);
+        }
+    }
+    std::set<std::string> expected{"./usr/games/kostibal",
+                                   "./usr/games/kostibal-solve",
+                                   "./usr/share/applications/kostibal.desktop",
+                                   "./usr/share/metainfo/" KOSTIBAL_APP_ID ".metainfo.xml",
+                                   "./usr/share/man/man6/kostibal.6.gz",
+                                   "./usr/share/man/man6/kostibal-solve.6.gz",
+                                   "./usr/share/doc/kostibal/copyright",
+                                   "./usr/share/doc/kostibal/changelog.gz"};
+    for (const char* size : {"16", "32", "48", "64", "128", "256"}) {
+        expected.insert(std::string("./usr/share/icons/hicolor/") + size + "x" + size +
+                        "/apps/kostibal.png");
+    }
+    EXPECT_EQ(files, expected);
+    EXPECT_EQ(programs,
+              (std::set<std::string>{"./usr/games/kostibal", "./usr/games/kostibal-solve"}));
+}
+
+// The package unpacked once into a folder of its own for the tests that read its files.
+class UnpackedPackage : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        root_ = std::filesystem::temp_directory_path() /
+                ("kostibal-package-" + std::to_string(getpid()));
+        std::filesystem::remove_all(root_);
+        RunOk({KOSTIBAL_DPKG_DEB, "--extract", Package, root_.string()});
+    }
+    static void TearDownTestSuite() { std::filesystem::remove_all(root_); }
+    static std::string Path(const std::string& inside) { return root_.string() + inside; }
+
+private:
+    static inline std::filesystem::path root_;
+};
+
+TEST_F(UnpackedPackage, DesktopEntryAndAppStreamDataAreValidTogether) {
+    RunOk({KOSTIBAL_DESKTOP_VALIDATE, Path("/usr/share/applications/kostibal.desktop")});
+    // validate-tree also checks that the metainfo's launchable names a desktop entry that is there.
+    RunOk({KOSTIBAL_APPSTREAMCLI, "validate-tree", "--no-net", "--pedantic", Path("")});
+    const auto entry =
+        ParseDesktopEntry(ReadText(Path("/usr/share/applications/kostibal.desktop")));
+    EXPECT_EQ(entry.at("Exec"), "/usr/games/kostibal");
+}
+
+TEST_F(UnpackedPackage, ProgramsAreHardenedAndStripped) {
+    const struct {
+        const char* Path;
+        std::vector<std::string> Fortified;
+    } programs[] = {{"/usr/games/kostibal", {"__fprintf_chk"}},
+                    {"/usr/games/kostibal-solve", {"__printf_chk", "__fprintf_chk"}}};
+    for (const auto& program : programs) {
+        const hardening::ElfFacts facts = hardening::ReadElfFacts(Path(program.Path));
+        // Built as the build was: hardened unless switched off, fortified when optimised.
+        if constexpr (KOSTIBAL_HARDENED) {
+            const std::vector<std::string> none;
+            EXPECT_TRUE(
+                hardening::HardeningFaults(facts, KOSTIBAL_FORTIFIED ? program.Fortified : none)
+                    .empty())
+                << program.Path;
+        }
+        EXPECT_FALSE(facts.SymbolTable) << program.Path << " is not stripped";
+    }
+}
+
+TEST_F(UnpackedPackage, ChangelogIsOfThisVersion) {
+    EXPECT_EQ(ChangelogVersion(ReadGzipText(Path("/usr/share/doc/kostibal/changelog.gz"))),
+              KOSTIBAL_VERSION);
+}
+
+}  // namespace
+}  // namespace kostibal::install

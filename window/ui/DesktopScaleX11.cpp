@@ -1,0 +1,60 @@
+// The X11 session's scale: GDK_SCALE, else Xft.dpi from the X server's resource database.
+#include <SDL.h>
+#include <X11/Xlib.h>
+#include <X11/Xresource.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "DesktopScale.h"
+
+namespace kostibal::ui {
+
+namespace {
+
+// Xft.dpi as the desktop loaded it into the server (xrdb), or nothing.
+std::optional<std::string> XftDpi() {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        return std::nullopt;
+    }
+    std::optional<std::string> dpi;
+    if (const char* resources = XResourceManagerString(display)) {
+        XrmInitialize();
+        if (XrmDatabase database = XrmGetStringDatabase(resources)) {
+            char* type = nullptr;
+            XrmValue value{};
+            if (XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) != 0 &&
+                value.addr != nullptr) {
+                dpi = std::string(value.addr, strnlen(value.addr, value.size));
+            }
+            XrmDestroyDatabase(database);
+        }
+    }
+    XCloseDisplay(display);
+    return dpi;
+}
+
+}  // namespace
+
+int QueryDesktopScale(std::string& warning) {
+    warning.clear();
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr || std::strcmp(driver, "x11") != 0) {
+        return 1;
+    }
+    const char* gdk = std::getenv("GDK_SCALE");
+    const std::optional<std::string> gdkScale =
+        gdk != nullptr ? std::optional<std::string>(gdk) : std::nullopt;
+    // A usable GDK_SCALE makes asking the server unnecessary.
+    if (gdkScale) {
+        std::string gdkProblem;
+        const int scale = ChooseDesktopScale(gdkScale, std::nullopt, gdkProblem);
+        if (gdkProblem.empty()) {
+            return scale;
+        }
+    }
+    return ChooseDesktopScale(gdkScale, XftDpi(), warning);
+}
+
+}  // namespace kostibal::ui
