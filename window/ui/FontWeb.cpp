@@ -20,4 +20,7 @@ std::optional<Font> Font::Open(const std::string&, int pixelHeight, bool bold, b
     return OpenFile(std::string(FaceFolder) + file, 0, pixelHeight, false, bold && italic, problem);
 }
 
+// The faces are files the link built in: nothing is kept to release.
+void Font::ReleaseLookup() {}
+
 }  // namespace kostibal::ui
