@@ -2,6 +2,9 @@
 # Every entry point installs what is missing (Debian packages, through apt-get) before building.
 # `make test-asan` runs every test again built with AddressSanitizer and UndefinedBehaviorSanitizer,
 # `make fuzz` runs the fuzzers for FUZZ_SECONDS each, `make soak` plays the game for a long while.
+# `make windows` cross-builds the Windows .exe files, `make test-windows` plays the 64-bit one
+# under Wine, `make windows-zip` packs it for players. `make web` builds the game as a web page,
+# `make serve` shows it, `make test-web` plays it in headless Chromium.
 
 BUILD_DIR ?= build
 CMAKE_FLAGS ?=
@@ -28,10 +31,38 @@ FUZZ_SECONDS ?= 60
 PACKAGE_PACKAGES := $(RUN_PACKAGES) dpkg-dev file libpng-dev
 INSTALL_TEST_PACKAGES := dpkg-dev file libpng-dev zlib1g-dev desktop-file-utils appstream lintian
 
+# The Windows build: Debian's mingw-w64, and what fetching and unpacking Debian's sources needs.
+# Its end-to-end tests run the Linux-built harness against the .exe under Wine.
+WINDOWS_PACKAGES := g++ cmake make g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix \
+	dpkg-dev xz-utils fonts-liberation2 libpng-dev
+TEST_WINDOWS_PACKAGES := $(WINDOWS_PACKAGES) wine wine64 icoutils libgtest-dev libgmock-dev \
+	libx11-dev xvfb xdotool
+ZIP_PACKAGES := zip
+
+WINDOWS_DIR ?= build-windows
+WINDOWS_ARCHES := x86_64 i686
+# Sources, cross-built libraries and the Wine prefix are kept per machine, outside the clone.
+export KOSTIBAL_CACHE ?= $(or $(XDG_CACHE_HOME),$(HOME)/.cache)/kostibal
+
+# The web page: Emscripten, our own build of SDL2 and SDL2_ttf from Debian's sources (fetched
+# with dpkg-dev's dpkg-source), and the Liberation Sans faces built in.
+WEB_PACKAGES := emscripten cmake make dpkg-dev xz-utils fonts-liberation2
+# Playing the page: Debian's Chromium, driven by puppeteer-core from npm; the tests' side of
+# the driver reads its JSON with nlohmann-json.
+BROWSER_PACKAGES := chromium nlohmann-json3-dev
+WEB_BUILD_DIR ?= build-web
+WEB_SITE = $(abspath $(WEB_BUILD_DIR))/site
+PORT ?= 8080
+# Debian's emscripten runs its tools with the first node on PATH; a node that is not Debian's
+# does not look where Debian keeps the modules they need.
+EMSCRIPTEN_ENV := NODE_PATH=/usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
+WEB_DRIVER_MODULES := tests/web/node_modules/.installed
+
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
-.PHONY: all build run test bench test-asan fuzz soak check-fresh deps-run deps-test \
-	deps-sanitize build-sanitized clean
+.PHONY: all build run test bench test-asan fuzz soak check-fresh windows test-windows windows-zip \
+	web serve test-web deps-run deps-test deps-sanitize deps-windows deps-test-windows deps-zip \
+	deps-web deps-browser build-sanitized clean
 
 all: build
 
@@ -60,6 +91,26 @@ deps-package:
 deps-sanitize:
 	$(call install_missing,$(SANITIZE_PACKAGES))
 
+deps-windows:
+	$(call install_missing,$(WINDOWS_PACKAGES))
+
+deps-test-windows:
+	$(call install_missing,$(TEST_WINDOWS_PACKAGES))
+
+deps-zip:
+	$(call install_missing,$(ZIP_PACKAGES))
+
+deps-web:
+	$(call install_missing,$(WEB_PACKAGES))
+
+# The driver runs on the machine's Node.js; Debian's is installed where there is none.
+deps-browser:
+	$(call install_missing,$(BROWSER_PACKAGES) $(if $(shell command -v npm),,nodejs npm))
+
+$(WEB_DRIVER_MODULES): tests/web/package.json tests/web/package-lock.json
+	cd tests/web && npm ci --no-audit --no-fund --loglevel=error
+	touch $@
+
 # Each entry point configures the options it needs; the build folder is shared between them.
 build: deps-run
 	cmake -S . -B $(BUILD_DIR) -DKOSTIBAL_TESTS=OFF -DKOSTIBAL_BENCH=OFF $(CMAKE_FLAGS)
@@ -71,10 +122,12 @@ run: build
 test: deps-test
 	cmake -S . -B $(BUILD_DIR) -DKOSTIBAL_TESTS=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD_DIR) -j $(JOBS)
-	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS) -LE web
 
-bench: deps-test
-	cmake -S . -B $(BUILD_DIR) -DKOSTIBAL_TESTS=ON -DKOSTIBAL_BENCH=ON $(CMAKE_FLAGS)
+# The benchmarks include the web page's figures, so they build the page and its driver too.
+bench: deps-test deps-browser web $(WEB_DRIVER_MODULES)
+	cmake -S . -B $(BUILD_DIR) -DKOSTIBAL_TESTS=ON -DKOSTIBAL_BENCH=ON \
+		-DKOSTIBAL_WEB_SITE=$(WEB_SITE) $(CMAKE_FLAGS)
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 	$(BUILD_DIR)/bench/kostibal_bench
 
@@ -120,5 +173,69 @@ screenshot: deps-test
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target board_screenshot
 	$(BUILD_DIR)/tests/e2e/board_screenshot docs/board.png
 
+
+# The libraries come first (cross-built once per machine into the cache), then the host's icon
+# exporter, then one cross build per architecture.
+windows: deps-windows
+	@mkdir -p $(WINDOWS_DIR)
+	JOBS=$(JOBS) tools/third-party/build-windows-libs $(WINDOWS_ARCHES) > $(WINDOWS_DIR)/prefixes
+	cmake -S . -B $(WINDOWS_DIR)/host -DKOSTIBAL_WINDOW=OFF -DKOSTIBAL_TESTS=OFF $(CMAKE_FLAGS)
+	cmake --build $(WINDOWS_DIR)/host -j $(JOBS) --target kostibal_icon
+	@# A tree configured against other libraries (a newer Debian revision, other options) would
+	@# keep finding them through its cache: it is made anew.
+	@set -e; set -- $$(cat $(WINDOWS_DIR)/prefixes); for arch in $(WINDOWS_ARCHES); do \
+		echo "Cross-building kostibal.exe for $$arch"; \
+		if [ "$$(cat $(WINDOWS_DIR)/$$arch/libraries 2>/dev/null)" != "$$1" ]; then \
+			rm -rf $(WINDOWS_DIR)/$$arch; mkdir -p $(WINDOWS_DIR)/$$arch; \
+			echo "$$1" > $(WINDOWS_DIR)/$$arch/libraries; \
+		fi; \
+		cmake -S . -B $(WINDOWS_DIR)/$$arch -DCMAKE_BUILD_TYPE=Release \
+			-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-$$arch.cmake \
+			-DKOSTIBAL_WINDOWS_PREFIX=$$1 -DKOSTIBAL_TESTS=OFF \
+			-DKOSTIBAL_ICON_TOOL=$(CURDIR)/$(WINDOWS_DIR)/host/tools/kostibal_icon $(CMAKE_FLAGS); \
+		cmake --build $(WINDOWS_DIR)/$$arch -j $(JOBS) --target kostibal; \
+		shift; \
+	done
+	@for arch in $(WINDOWS_ARCHES); do ls -l $(WINDOWS_DIR)/$$arch/window/kostibal.exe; done
+
+# The end-to-end suite, built for this machine, drives the 64-bit .exe under Wine on Xvfb; both
+# .exe files are checked as Windows images.
+test-windows: windows deps-test-windows
+	tools/windows/wine-prefix > $(WINDOWS_DIR)/wineprefix
+	cmake -S . -B $(WINDOWS_DIR)/e2e -DKOSTIBAL_WINDOW=OFF -DKOSTIBAL_TESTS=ON \
+		-DKOSTIBAL_WINDOWS_BUILDS=$(CURDIR)/$(WINDOWS_DIR) \
+		-DKOSTIBAL_WINEPREFIX=$$(cat $(WINDOWS_DIR)/wineprefix) $(CMAKE_FLAGS)
+	cmake --build $(WINDOWS_DIR)/e2e -j $(JOBS)
+	ctest --test-dir $(WINDOWS_DIR)/e2e --output-on-failure
+
+# What a player downloads: the 64-bit game, its face and licence, and a read-me.
+windows-zip: windows deps-zip
+	rm -rf $(WINDOWS_DIR)/zip && mkdir -p $(WINDOWS_DIR)/zip/Kostibal
+	cp $(WINDOWS_DIR)/x86_64/window/kostibal.exe $(WINDOWS_DIR)/x86_64/window/LiberationSans-*.ttf \
+		$(WINDOWS_DIR)/zip/Kostibal/
+	@# Text files with Windows line ends, for any editor there.
+	sed 's/$$/\r/' window/windows/README.txt > $(WINDOWS_DIR)/zip/Kostibal/README.txt
+	sed 's/$$/\r/' $(WINDOWS_DIR)/x86_64/window/LiberationSans-LICENSE.txt \
+		> $(WINDOWS_DIR)/zip/Kostibal/LiberationSans-LICENSE.txt
+	cd $(WINDOWS_DIR)/zip && rm -f ../kostibal-windows-x64.zip && zip -q -r -X ../kostibal-windows-x64.zip Kostibal
+	@ls -l $(WINDOWS_DIR)/kostibal-windows-x64.zip
+
+# One folder (html, js, wasm, the notices) that any static web server can serve.
+web: deps-web
+	prefix="$$($(EMSCRIPTEN_ENV) JOBS=$(JOBS) tools/third-party/build-web-libs)" && \
+	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release \
+		-DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DKOSTIBAL_WEB_PREFIX="$$prefix" $(CMAKE_FLAGS)
+	$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD_DIR) -j $(JOBS) --target kostibal
+	@echo "The page is in $(WEB_SITE); make serve shows it on http://127.0.0.1:$(PORT)/"
+
+serve: web deps-browser
+	node tools/web/serve.mjs $(WEB_SITE) $(PORT)
+
+# The desktop's end-to-end scenarios, played on the page in headless Chromium.
+test-web: deps-test deps-browser web $(WEB_DRIVER_MODULES)
+	cmake -S . -B $(BUILD_DIR) -DKOSTIBAL_TESTS=ON -DKOSTIBAL_WEB_SITE=$(WEB_SITE) $(CMAKE_FLAGS)
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target web_tests web_win_tests
+	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS) -L web
+
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(WINDOWS_DIR) $(WEB_BUILD_DIR)

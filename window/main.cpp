@@ -2,10 +2,11 @@
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 
-#include <cstdio>
 #include <exception>
+#include <string>
 
 #include "Unit1.h"
+#include "ui/Platform.h"
 
 // The command line is ignored; the game reads no files, settings or environment of its own.
 int main(int, char**) {
@@ -22,7 +23,7 @@ int main(int, char**) {
         application.Run(Form1.Form());
         return 0;
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "kostibal: %s\n", error.what());
+        kostibal::ui::ReportFatalError("Kostibal", std::string("kostibal: ") + error.what());
         return 1;
     }
 }

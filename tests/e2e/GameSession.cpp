@@ -27,9 +27,9 @@ std::string Number(int32_t n) { return std::to_string(n); }
 
 GameSession::GameSession(const VirtualDisplay& display, const Settings& settings)
     : display_(display), env_(display.ClientEnvironment()) {
-    // SDL's own variables: X11 without GL, which Xvfb does not offer everywhere.
-    env_.Set("SDL_VIDEODRIVER", "x11");
+    // Without GL, which Xvfb does not offer everywhere.
     env_.Set("SDL_RENDER_DRIVER", "software");
+    PrepareGameEnvironment(env_);
     for (const auto& [name, value] : settings.Variables) {
         env_.Set(name, value);
     }
@@ -40,7 +40,7 @@ GameSession::GameSession(const VirtualDisplay& display, const Settings& settings
     // would then be reported as leaks, from a module the report cannot even name.
     gameEnv.Set("LD_PRELOAD", KOSTIBAL_GL_DRIVER);
 #endif
-    process_ = std::make_unique<ChildProcess>(std::vector<std::string>{settings.Program}, gameEnv,
+    process_ = std::make_unique<ChildProcess>(GameCommand(settings.Program), gameEnv,
                                               Output::Inherit, settings.Errors);
 
     // Polled rather than waited for with --sync, so that a game that dies on the way is
@@ -54,16 +54,25 @@ GameSession::GameSession(const VirtualDisplay& display, const Settings& settings
             window_ = std::stoul(found.Out);
             return;
         }
+        std::string failure;
         if (auto ended = process_->Poll()) {
-            throw std::runtime_error("the game ended before its window appeared: " +
-                                     ended->Describe());
+            failure = "the game ended before its window appeared: " + ended->Describe();
+        } else if (Clock::now() >= deadline) {
+            failure = "no visible window named Kostibal appeared within " +
+                      std::to_string(GameLimit.count()) + " ms";
         }
-        if (Clock::now() >= deadline) {
-            throw std::runtime_error("no visible window named Kostibal appeared within " +
-                                     std::to_string(GameLimit.count()) + " ms");
+        if (!failure.empty()) {
+            process_.reset();
+            AwaitGameShutdown(env_);
+            throw std::runtime_error(failure);
         }
         std::this_thread::sleep_for(PollInterval);
     }
+}
+
+GameSession::~GameSession() {
+    process_.reset();
+    AwaitGameShutdown(env_);
 }
 
 Point GameSession::ScreenOrigin() const {

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "GameLaunch.h"
 #include "Process.h"
 #include "Screenshot.h"
 #include "VirtualDisplay.h"
@@ -19,9 +20,6 @@ namespace kostibal::e2e {
 // Pointer buttons as X numbers them.
 enum class Button { Left = 1, Middle = 2, Right = 3 };
 
-// How long any wait for the game may take before a test gives up on it.
-inline constexpr milliseconds GameLimit{10000};
-
 // A window's title: its UTF-8 _NET_WM_NAME, else its WM_NAME.
 std::string WindowTitle(XConnection* x, WindowId window);
 // A window's WM_CLASS: its instance name and its class name, empty when it has none.
@@ -29,7 +27,8 @@ std::pair<std::string, std::string> WindowClass(XConnection* x, WindowId window)
 // A mapped top-level window titled title, or 0.
 WindowId FindViewableWindow(XConnection* x, const std::string& title);
 
-// One run of the game. Stopped (SIGTERM, then SIGKILL) on destruction.
+// One run of the game, started as GameLaunch.h says. Stopped (SIGTERM, then SIGKILL) on
+// destruction. Any wait for the game gives up after GameLimit.
 class GameSession {
 public:
     // Returns what is still wrong, or an empty string once the game is as wanted.
@@ -45,7 +44,7 @@ public:
     };
     explicit GameSession(const VirtualDisplay& display) : GameSession(display, Settings{}) {}
     GameSession(const VirtualDisplay& display, const Settings& settings);
-    ~GameSession() = default;
+    ~GameSession();
 
     ChildProcess& Process() { return *process_; }
     // The environment the game runs in, for other X clients started against the same display.

@@ -1,5 +1,6 @@
 // How the game ends: closed or terminated, even in the middle of a slide, it exits cleanly and
-// says nothing; with no display to open it says so in one line and fails.
+// says nothing; when it cannot start (no display to open, no video driver to use) it says so in
+// one line and fails.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "RunningGame.h"
@@ -41,9 +43,9 @@ TEST_P(EndingTest, ExitsWithStatusZeroAndSaysNothing) {
     GetParam().Ask(Game());
     const std::optional<ExitStatus> status = Game().Process().WaitFor(GameLimit);
     ASSERT_TRUE(status) << "the game still runs " << GameLimit.count() << " ms later";
-    RecordProperty("ms_to_exit", static_cast<int>(std::chrono::duration_cast<milliseconds>(
-                                                      Clock::now() - asked)
-                                                      .count()));
+    RecordProperty(
+        "ms_to_exit",
+        static_cast<int>(std::chrono::duration_cast<milliseconds>(Clock::now() - asked).count()));
     EXPECT_TRUE(status->Exited && status->Code == 0) << status->Describe();
     EXPECT_EQ(Game().Process().CapturedErr(), "");
 }
@@ -58,8 +60,8 @@ void StartASlide(GameSession& game) {
                                         std::to_string(origin.Y + y)};
     };
     std::vector<std::string> c{KOSTIBAL_XDOTOOL};
-    for (const auto& part : {at(154, 354), std::vector<std::string>{"mousedown", "1"},
-                             at(154, 460), std::vector<std::string>{"mouseup", "1"}}) {
+    for (const auto& part : {at(154, 354), std::vector<std::string>{"mousedown", "1"}, at(154, 460),
+                             std::vector<std::string>{"mouseup", "1"}}) {
         c.insert(c.end(), part.begin(), part.end());
     }
     const CommandResult done = RunCommand(c, game.ClientEnvironment(), GameLimit);
@@ -68,26 +70,32 @@ void StartASlide(GameSession& game) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Asked, EndingTest,
-    ::testing::Values(Ending{"SigTerm", [](GameSession& g) { g.Process().Signal(SIGTERM); }},
-                      Ending{"WindowClosed", [](GameSession& g) { g.RequestClose(); }},
-                      Ending{"SigTermAfterASlide",
-                             [](GameSession& g) {
-                                 g.Drag(Button::Left, {154, 354}, {154, 460});
-                                 g.Process().Signal(SIGTERM);
-                             }},
-                      Ending{"SigTermMidSlide",
-                             [](GameSession& g) {
-                                 StartASlide(g);
-                                 g.Process().Signal(SIGTERM);
-                             }},
-                      Ending{"WindowClosedMidSlide",
-                             [](GameSession& g) {
-                                 StartASlide(g);
-                                 g.RequestClose();
-                             }}),
-    [](const ::testing::TestParamInfo<Ending>& info) { return std::string(info.param.Name); });
+// The close box everywhere, even mid-slide; SIGTERM where the game's platform turns it into a
+// clean exit.
+std::vector<Ending> Endings() {
+    std::vector<Ending> endings{{"WindowClosed", [](GameSession& g) { g.RequestClose(); }},
+                                {"WindowClosedMidSlide", [](GameSession& g) {
+                                     StartASlide(g);
+                                     g.RequestClose();
+                                 }}};
+    if (GameEndsCleanlyOnSignals) {
+        endings.push_back({"SigTerm", [](GameSession& g) { g.Process().Signal(SIGTERM); }});
+        endings.push_back({"SigTermAfterASlide", [](GameSession& g) {
+                               g.Drag(Button::Left, {154, 354}, {154, 460});
+                               g.Process().Signal(SIGTERM);
+                           }});
+        endings.push_back({"SigTermMidSlide", [](GameSession& g) {
+                               StartASlide(g);
+                               g.Process().Signal(SIGTERM);
+                           }});
+    }
+    return endings;
+}
+
+INSTANTIATE_TEST_SUITE_P(Asked, EndingTest, ::testing::ValuesIn(Endings()),
+                         [](const ::testing::TestParamInfo<Ending>& info) {
+                             return std::string(info.param.Name);
+                         });
 
 // Where a Wayland client would look for a compositor: nowhere, or in an empty directory. Both
 // leave the game no display at all, even on a desktop that runs one.
@@ -123,6 +131,7 @@ private:
 
 TEST_P(NoDisplayTest, FailsWithOneLineOnStandardError) {
     Environment env = Environment::Inherited();
+    PrepareGameEnvironment(env);
     env.Set("DISPLAY", UnusedDisplayName());
     env.Set("SDL_RENDER_DRIVER", "software");
     // The game picks its video driver itself.
@@ -133,9 +142,10 @@ TEST_P(NoDisplayTest, FailsWithOneLineOnStandardError) {
     } else {
         env.Set("XDG_RUNTIME_DIR", EmptyDirectory());
     }
-    ChildProcess game({KOSTIBAL_GAME}, env, Output::Discard, Output::Capture);
+    ChildProcess game(GameCommand(KOSTIBAL_GAME), env, Output::Discard, Output::Capture);
 
     const std::optional<ExitStatus> status = game.WaitFor(GameLimit);
+    AwaitGameShutdown(env);
     ASSERT_TRUE(status) << "the game still runs " << GameLimit.count() << " ms later";
     EXPECT_TRUE(status->Exited && status->Code == 1) << status->Describe();
     const std::string& err = game.CapturedErr();
@@ -149,6 +159,38 @@ INSTANTIATE_TEST_SUITE_P(Unreachable, NoDisplayTest,
                          [](const ::testing::TestParamInfo<NoDisplay>& info) {
                              return std::string(info.param.Name);
                          });
+
+// With a display but a video driver SDL does not know, the game cannot start: it says why in
+// one line and, where the platform shows start-up failures in a box, waits for its OK.
+TEST(StartFailureTest, SaysWhyInOneLineAndEndsWithStatusOne) {
+    VirtualDisplay display;
+    Environment env = display.ClientEnvironment();
+    PrepareGameEnvironment(env);
+    env.Set("SDL_VIDEODRIVER", "none-such");
+    ChildProcess game(GameCommand(KOSTIBAL_GAME), env, Output::Discard, Output::Capture);
+
+    if (FatalErrorsShowABox) {
+        WindowId box = 0;
+        const auto deadline = Clock::now() + GameLimit;
+        while (box == 0 && Clock::now() < deadline && !game.Poll()) {
+            box = FindViewableWindow(display.Connection(), "Kostibal");
+            std::this_thread::sleep_for(milliseconds(50));
+        }
+        ASSERT_NE(box, 0u) << "no box titled Kostibal appeared; standard error:\n"
+                           << game.CapturedErr();
+        const CommandResult closed = RunCommand(
+            {KOSTIBAL_XDOTOOL, "windowfocus", "--sync", std::to_string(box), "key", "Return"}, env,
+            GameLimit);
+        ASSERT_TRUE(closed.Exit.Exited && closed.Exit.Code == 0) << closed.Exit.Describe();
+    }
+    const std::optional<ExitStatus> status = game.WaitFor(GameLimit);
+    AwaitGameShutdown(env);
+    ASSERT_TRUE(status) << "the game still runs " << GameLimit.count() << " ms later";
+    EXPECT_TRUE(status->Exited && status->Code == 1) << status->Describe();
+    const std::string& err = game.CapturedErr();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << "standard error:\n" << err;
+    EXPECT_EQ(err.rfind("kostibal: ", 0), 0u) << "standard error:\n" << err;
+}
 
 }  // namespace
 }  // namespace kostibal::e2e

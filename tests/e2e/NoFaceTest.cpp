@@ -13,6 +13,9 @@ namespace kostibal::e2e {
 namespace {
 
 TEST(NoFaceTest, WarnsOnceAndStillPlays) {
+    if (!GameFindsFacesThroughFontconfig) {
+        GTEST_SKIP() << "this build does not look for faces through fontconfig";
+    }
     // A fontconfig configuration that names no font directory.
     const std::string config = ::testing::TempDir() + "kostibal-no-fonts.conf";
     std::ofstream(config) << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "PlainWindow.h"
 #include "RunningGame.h"
@@ -150,10 +151,10 @@ bool HasChildren(pid_t pid) {
     return false;
 }
 
-// Polls until the game is back in its own loop after a box: SDL shows the system's box from a
-// child process of the game, whose window may go before the game has taken up its own loop
+// Polls until the game is back in its own loop after a box: SDL may show the system's box from
+// a child process of the game, whose window goes before the game has taken up its own loop
 // again; input made in between would be taken as made while the box was open. Back means no
-// child left and the game asleep, waiting for input, twice in a row.
+// such child left and the game asleep, waiting for input, twice in a row.
 bool WaitForGameBack(GameSession& game) {
     const pid_t pid = game.Process().Pid();
     const std::filesystem::path stat = "/proc/" + std::to_string(pid) + "/stat";
@@ -165,7 +166,8 @@ bool WaitForGameBack(GameSession& game) {
         }
         std::this_thread::sleep_for(milliseconds(30));
         const std::optional<ProcessState> state = ReadProcessState(stat);
-        asleep = state && state->State == 'S' && !HasChildren(pid) ? asleep + 1 : 0;
+        const bool boxGone = !SystemBoxRunsInAChildProcess || !HasChildren(pid);
+        asleep = state && state->State == 'S' && boxGone ? asleep + 1 : 0;
     }
     return true;
 }
@@ -291,7 +293,7 @@ TEST_P(WinTest, WayOutGreetsTheWinningPushAndPlayGoesOn) {
             return;
         }
         // As a player does, the next move waits until the box has gone: presses made while
-        // it is still open are not for the board.
+        // it is still open are not for the board (under Wine it lingers a moment after OK).
         ASSERT_TRUE(WaitForNoBox(Xvfb().Connection())) << "the box is still open after OK";
         ASSERT_TRUE(WaitForGameBack(Game())) << "the game has not come back from its box";
         ASSERT_EQ(Game().WaitUntil([&](const std::string& caption, const Screenshot& picture) {
@@ -308,7 +310,12 @@ TEST_P(WinTest, WayOutGreetsTheWinningPushAndPlayGoesOn) {
     ASSERT_EQ(Game().WaitUntil(CaptionIs("Kostibal: " + std::to_string(count + 1))), "");
 
     // Terminated while the box is open: the game's own box goes with the game at once; the
-    // system's box holds the game until it is closed, and the game then goes at once.
+    // system's box holds the game until it is closed, and the game then goes at once. Windows
+    // has no clean ending on a signal, and the window behind its box takes no close request.
+    if (!GameEndsCleanlyOnSignals) {
+        EXPECT_EQ(Game().Process().CapturedErr(), "");
+        return;
+    }
     Slide(pieces, last.Piece, last.DLeft, last.DTop);
     ASSERT_EQ(Game().WaitUntil(CaptionIs("Kostibal: " + std::to_string(count + 2))), "");
     DragDesign({204, 404}, {204, 520});
@@ -335,12 +342,24 @@ TEST_P(WinTest, WayOutGreetsTheWinningPushAndPlayGoesOn) {
     EXPECT_EQ(Game().Process().CapturedErr(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Desktops, WinTest,
-    ::testing::Values(World{"SystemBox", {}, false, Close::FocusAndReturn, Close::FocusAndReturn},
-                      World{"OwnBox", {"-fp", "built-ins"}, true, Close::Return, Close::ClickOk},
-                      World{"Scaled", {}, false, Close::FocusAndReturn, Close::FocusAndReturn, 2}),
-    [](const ::testing::TestParamInfo<World>& info) { return std::string(info.param.Name); });
+// The system's box everywhere; the game's own where the system's can be missing, and a scaled
+// desktop where the game scales its window itself.
+std::vector<World> Worlds() {
+    std::vector<World> worlds{
+        {"SystemBox", {}, false, Close::FocusAndReturn, Close::FocusAndReturn}};
+    if (SystemBoxCanBeMissing) {
+        worlds.push_back({"OwnBox", {"-fp", "built-ins"}, true, Close::Return, Close::ClickOk});
+    }
+    if (GameScalesToTheDesktop) {
+        worlds.push_back({"Scaled", {}, false, Close::FocusAndReturn, Close::FocusAndReturn, 2});
+    }
+    return worlds;
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, WinTest, ::testing::ValuesIn(Worlds()),
+                         [](const ::testing::TestParamInfo<World>& info) {
+                             return std::string(info.param.Name);
+                         });
 
 }  // namespace
 }  // namespace kostibal::e2e

@@ -1,48 +1,22 @@
-// SDL start-up and the event loop.
+// SDL start-up and what every platform's event loop shares: dispatch and idle passes.
 #include "Application.h"
 
 #include <SDL_ttf.h>
 
 #include "DesktopScale.h"
 #include "Font.h"
-#include "MessageDialog.h"
+#include "Platform.h"
 
 namespace kostibal::ui {
-
-namespace {
-
-// Names the form whose loop runs for as long as the loop runs.
-class MainFormScope {
-public:
-    MainFormScope(Form*& slot, Form& form) : slot_(slot), previous_(slot) { slot_ = &form; }
-    MainFormScope(const MainFormScope&) = delete;
-    MainFormScope& operator=(const MainFormScope&) = delete;
-    ~MainFormScope() { slot_ = previous_; }
-
-private:
-    Form*& slot_;
-    Form* previous_;
-};
-
-}  // namespace
 
 Application::Application()
     : messageBox_(
           [this](const std::string& text, const std::string& caption, std::string& problem) {
               return SystemOrOwnMessageBox(text, caption, problem);
           }) {
-    // Only drivers that show a window on a desktop: with none reachable SDL would otherwise
-    // fall back to an invisible one and run unseen. SDL_VIDEODRIVER still overrides this.
-    // Wayland is only asked where its socket can be found at all; without XDG_RUNTIME_DIR its
-    // client library prints a complaint of its own before failing.
-    const char* runtimeDir = SDL_getenv("XDG_RUNTIME_DIR");
-    const char* waylandDisplay = SDL_getenv("WAYLAND_DISPLAY");
-    const bool waylandReachable = (runtimeDir != nullptr && *runtimeDir != '\0') ||
-                                  (waylandDisplay != nullptr && waylandDisplay[0] == '/');
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, waylandReachable ? "x11,wayland" : "x11");
-    // SDL stops the screensaver and bypasses the compositor by default; a puzzle should not.
+    PreparePlatformVideo();
+    // SDL stops the screensaver by default; a puzzle should not.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     // The click that activates the window is a click on the board too.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
@@ -97,21 +71,6 @@ void Application::ProcessUntilIdle(Form& form) {
     }
 }
 
-void Application::Run(Form& mainForm) {
-    const MainFormScope scope(mainForm_, mainForm);
-    SDL_Event event;
-    for (;;) {
-        ProcessUntilIdle(mainForm);
-        if (mainForm.Closed()) {
-            break;
-        }
-        if (SDL_WaitEvent(&event) == 0) {
-            throw Error(std::string("cannot wait for events: ") + SDL_GetError());
-        }
-        Dispatch(event, mainForm);
-    }
-}
-
 bool Application::ShowMessageBox(const std::string& text, const std::string& caption,
                                  std::string& problem) {
     const bool shown = messageBox_(text, caption, problem);
@@ -119,42 +78,6 @@ bool Application::ShowMessageBox(const std::string& text, const std::string& cap
         mainForm_->EndModal();
     }
     return shown;
-}
-
-bool Application::SystemOrOwnMessageBox(const std::string& text, const std::string& caption,
-                                        std::string& problem) {
-    if (SDL_ShowSimpleMessageBox(0, caption.c_str(), text.c_str(), nullptr) == 0) {
-        return true;
-    }
-    // SDL's error may name only the first of the boxes it tried, so it is not passed on: where
-    // the system shows none, ours is the one that counts.
-    SDL_ClearError();
-    try {
-        MessageDialog dialog(text, caption, desktopScale_);
-        RunOwnMessageBox(dialog);
-        return true;
-    } catch (const Error& error) {
-        problem =
-            std::string("the system shows no message box here, and ours failed: ") + error.what();
-        return false;
-    }
-}
-
-void Application::RunOwnMessageBox(MessageDialog& dialog) {
-    // The main form is redrawn when uncovered and may be closed, but takes no pointer input.
-    const MessageDialog::Outcome outcome = dialog.Run([this](const SDL_Event& event) {
-        if (mainForm_ == nullptr) {
-            return true;
-        }
-        if (event.type == SDL_WINDOWEVENT || event.type == SDL_RENDER_TARGETS_RESET ||
-            event.type == SDL_RENDER_DEVICE_RESET) {
-            mainForm_->HandleEvent(event);
-        }
-        return !mainForm_->Closed();
-    });
-    if (outcome == MessageDialog::Outcome::Abandoned && mainForm_ != nullptr) {
-        mainForm_->Close();
-    }
 }
 
 }  // namespace kostibal::ui

@@ -38,7 +38,9 @@ public:
     void ClearIdleHandler() { idle_ = nullptr; }
     bool HasIdleHandler() const { return static_cast<bool>(idle_); }
 
-    // Runs the loop until mainForm closes: by its close box, or by SIGINT or SIGTERM.
+    // Runs the loop until mainForm closes: by its close box, or by SIGINT or SIGTERM. In a web
+    // page the browser owns the loop: Run hands it one pass per animation frame, paused while
+    // nothing waits and resumed by the next event, and never returns (see ApplicationWeb.cpp).
     void Run(Form& mainForm);
     // The loop without its sleep: dispatches waiting events and makes idle passes until no
     // event waits and the idle handler, if any, leaves done true. Returns then, or once form
@@ -46,10 +48,10 @@ public:
     void ProcessUntilIdle(Form& form);
 
     // A modal box with text, caption and an OK button, owned by no window; returns once it has
-    // been closed. The system's box where it can show one, else the layer's own (see
-    // MessageDialog). False, with what failed in problem, when neither could be shown. The main
-    // form takes no input meanwhile (see Form::EndModal); a request to quit made meanwhile
-    // closes it.
+    // been closed. The system's box where it can show one, else, on the desktop, the layer's
+    // own (see MessageDialog). False, with what failed in problem, when neither could be
+    // shown. The main form takes no input meanwhile (see Form::EndModal); a request to quit
+    // made meanwhile closes it.
     bool ShowMessageBox(const std::string& text, const std::string& caption, std::string& problem);
     // Replaces the boxes, for tests that have no one to press OK.
     void SetMessageBoxFunction(MessageBoxFunction function) { messageBox_ = std::move(function); }
@@ -59,6 +61,20 @@ public:
     void RunOwnMessageBox(MessageDialog& dialog);
 
 private:
+    // Names the form whose loop runs for as long as the loop runs.
+    class MainFormScope {
+    public:
+        MainFormScope(Form*& slot, Form& form) : slot_(slot), previous_(slot) { slot_ = &form; }
+        MainFormScope(const MainFormScope&) = delete;
+        MainFormScope& operator=(const MainFormScope&) = delete;
+        ~MainFormScope() { slot_ = previous_; }
+
+    private:
+        Form*& slot_;
+        Form* previous_;
+    };
+
+    // The system's box; on the desktop, where it shows none, the layer's own.
     bool SystemOrOwnMessageBox(const std::string& text, const std::string& caption,
                                std::string& problem);
     void Dispatch(const SDL_Event& event, Form& form);
@@ -69,6 +85,7 @@ private:
     int desktopScale_ = 1;
     std::string desktopScaleWarning_;
     Form* mainForm_ = nullptr;  // the form whose loop runs, kept from input during a box
+    bool paused_ = false;       // the browser's loop waits for the next event (web pages only)
 };
 
 }  // namespace kostibal::ui

@@ -1,7 +1,5 @@
-// Face selection: fontconfig ranks the installed faces, SDL_ttf opens the winner.
+// What every platform's face lookup shares: opening the chosen file, and glyph coverage.
 #include "Font.h"
-
-#include <fontconfig/fontconfig.h>
 
 #include <cstdint>
 
@@ -10,12 +8,6 @@
 namespace kostibal::ui {
 
 namespace {
-
-// Owns a fontconfig pattern.
-struct PatternDeleter {
-    void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
-};
-using Pattern = std::unique_ptr<FcPattern, PatternDeleter>;
 
 // Decodes UTF-8 one code point at a time; malformed bytes come out as U+FFFD.
 char32_t NextCodePoint(std::string_view text, std::size_t& i) {
@@ -44,58 +36,24 @@ char32_t NextCodePoint(std::string_view text, std::size_t& i) {
 
 }  // namespace
 
-std::optional<Font> Font::Open(const std::string& families, int pixelHeight, bool bold, bool italic,
-                               std::string& problem) {
-    if (FcInit() == FcFalse) {
-        problem = "fontconfig cannot load its configuration";
-        return std::nullopt;
-    }
-    Pattern pattern(FcNameParse(reinterpret_cast<const FcChar8*>(families.c_str())));
-    if (!pattern) {
-        problem = "fontconfig cannot parse the family list \"" + families + "\"";
-        return std::nullopt;
-    }
-    FcPatternAddInteger(pattern.get(), FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern.get(), FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
-    FcDefaultSubstitute(pattern.get());
-    FcResult result = FcResultNoMatch;
-    Pattern match(FcFontMatch(nullptr, pattern.get(), &result));
-    FcChar8* file = nullptr;
-    if (!match || FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch) {
-        problem = "no installed face matches \"" + families + "\"";
-        return std::nullopt;
-    }
-    int index = 0;
-    FcPatternGetInteger(match.get(), FC_INDEX, 0, &index);
-    int weight = FC_WEIGHT_REGULAR;
-    FcPatternGetInteger(match.get(), FC_WEIGHT, 0, &weight);
-    int slant = FC_SLANT_ROMAN;
-    FcPatternGetInteger(match.get(), FC_SLANT, 0, &slant);
-
-    const std::string path(reinterpret_cast<const char*>(file));
+std::optional<Font> Font::OpenFile(const std::string& file, int index, int pixelHeight,
+                                   bool drawBold, bool drawItalic, std::string& problem) {
     // SDL_ttf sizes at 72 dpi, so a point size of n gives characters n pixels high.
-    TTF_Font* font = TTF_OpenFontIndex(path.c_str(), pixelHeight, index);
+    TTF_Font* font = TTF_OpenFontIndex(file.c_str(), pixelHeight, index);
     if (font == nullptr) {
-        problem = "cannot open " + path + ": " + TTF_GetError();
+        problem = "cannot open " + file + ": " + TTF_GetError();
         return std::nullopt;
     }
-    // Where the family has no bold or italic face of its own, SDL_ttf draws one.
     int style = TTF_STYLE_NORMAL;
-    if (bold && weight < FC_WEIGHT_DEMIBOLD) {
+    if (drawBold) {
         style |= TTF_STYLE_BOLD;
     }
-    if (italic && slant == FC_SLANT_ROMAN) {
+    if (drawItalic) {
         style |= TTF_STYLE_ITALIC;
     }
     TTF_SetFontStyle(font, style);
-    return Font(font, path, index, pixelHeight);
+    return Font(font, file, index, pixelHeight);
 }
-
-// Every pattern of ours is destroyed by the time this runs (Pattern owns each), as fontconfig
-// requires of FcFini.
-void Font::ReleaseLookup() { FcFini(); }
 
 bool Font::Covers(std::string_view utf8) const {
     for (std::size_t i = 0; i < utf8.size();) {

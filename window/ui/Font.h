@@ -1,4 +1,5 @@
-// A typeface chosen through fontconfig and opened with SDL_ttf at a pixel height.
+// A typeface chosen by the platform (fontconfig, the Windows font folder, or the faces built
+// into a web page) and opened with SDL_ttf at a pixel height.
 #pragma once
 
 #include <SDL_ttf.h>
@@ -26,11 +27,12 @@ class Font {
 public:
     // The best installed face for a comma-separated family list, in order of preference
     // ("MS Sans Serif,Liberation Sans,sans-serif"), with characters pixelHeight pixels high.
-    // Returns nothing and says why in problem when no face can be opened.
+    // Returns nothing and says why in problem when no face can be opened. Each platform has
+    // its own way of finding the face (FontConfig.cpp, FontWindows.cpp, FontWeb.cpp).
     static std::optional<Font> Open(const std::string& families, int pixelHeight, bool bold,
                                     bool italic, std::string& problem);
-    // Releases fontconfig's configuration and caches; for shut-down, once no lookup runs any
-    // more. A later Open loads them afresh.
+    // Releases what the platform's lookup keeps (fontconfig's configuration and caches); for
+    // shut-down, once no lookup runs any more. A later Open loads it afresh.
     static void ReleaseLookup();
 
     TTF_Font* Get() const { return font_.get(); }
@@ -46,6 +48,10 @@ public:
     void Measure(const std::string& utf8, int& width, int& height) const;
 
 private:
+    // Opens face index of file; SDL_ttf draws bold or italic where the file's face lacks it.
+    static std::optional<Font> OpenFile(const std::string& file, int index, int pixelHeight,
+                                        bool drawBold, bool drawItalic, std::string& problem);
+
     Font(TTF_Font* font, std::string file, int index, int pixelHeight)
         : font_(font), file_(std::move(file)), index_(index), pixelHeight_(pixelHeight) {}
 

@@ -1,0 +1,58 @@
+// Which build of the game the end-to-end tests drive, and everything that differs in driving
+// it: the Linux build started directly, or the Windows build started under Wine. The tests
+// themselves are the same for both.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Process.h"
+#include "Screenshot.h"
+
+namespace kostibal::e2e {
+
+#ifdef KOSTIBAL_E2E_WINE
+// Wine starts its server and its desktop process before the game's own start-up.
+inline constexpr milliseconds GameLimit{20000};
+// A Windows program has no handler for SIGTERM or SIGINT: the signal ends it at once, past the
+// way out that the close box takes, so there is no clean exit to look for.
+inline constexpr bool GameEndsCleanlyOnSignals = false;
+// The faces come from the Windows font folder and from beside the .exe, not from fontconfig.
+inline constexpr bool GameFindsFacesThroughFontconfig = false;
+// SDL's box is the system's own, which Windows always shows: the game's never stands in.
+inline constexpr bool SystemBoxCanBeMissing = false;
+// ...and shows it from the game's own process; Wine starts processes of its own from the game.
+inline constexpr bool SystemBoxRunsInAChildProcess = false;
+// Windows scales a window of a DPI-aware program itself; the X desktop's scale is not its own.
+inline constexpr bool GameScalesToTheDesktop = false;
+// A player who starts the game from Explorer has no console: a start-up failure is shown in a
+// system message box too, and the game ends once it is closed.
+inline constexpr bool FatalErrorsShowABox = true;
+// The window's place is that of its frame. Windows keeps a frame even where no window manager
+// draws it, as on this Xvfb: Wine's border of 3 pixels, and its caption above the top border.
+inline constexpr Point FrameOffset{3, 22};
+#else
+inline constexpr milliseconds GameLimit{10000};
+inline constexpr bool GameEndsCleanlyOnSignals = true;
+inline constexpr bool GameFindsFacesThroughFontconfig = true;
+// SDL's box needs zenity or the X server's core fonts; without either the game shows its own.
+inline constexpr bool SystemBoxCanBeMissing = true;
+// SDL shows its X11 box from a child process of the game.
+inline constexpr bool SystemBoxRunsInAChildProcess = true;
+// An X11 desktop's scale (GDK_SCALE, Xft.dpi) is applied by the game itself.
+inline constexpr bool GameScalesToTheDesktop = true;
+// A start-up failure is said on standard error only, and the game ends at once.
+inline constexpr bool FatalErrorsShowABox = false;
+// Xvfb has no window manager, so the window has no frame: its client area is at its place.
+inline constexpr Point FrameOffset{0, 0};
+#endif
+
+// The command line that starts the game's executable program.
+std::vector<std::string> GameCommand(const std::string& program);
+// Adds what the game's launcher needs to env (Wine: its prefix, its debug output off).
+void PrepareGameEnvironment(Environment& env);
+// Waits, within a bound, for whatever the game's run left behind to end as well (Wine: its
+// server, which outlives the program for a while); the next test then starts from nothing.
+void AwaitGameShutdown(const Environment& env);
+
+}  // namespace kostibal::e2e

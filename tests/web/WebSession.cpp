@@ -1,0 +1,272 @@
+// The driver speaks one JSON line per command and per answer over a socket pair.
+#include "WebSession.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <thread>
+
+namespace kostibal::e2e {
+
+struct WebSession::Reply {
+    nlohmann::json Body;
+};
+
+namespace {
+
+using nlohmann::json;
+
+// Starting Chromium and loading the page can take a while on a busy machine.
+constexpr milliseconds StartLimit{60000};
+constexpr milliseconds CommandLimit{15000};
+// As GameSession::Drag paces xdotool.
+constexpr int32_t DragStep = 10;
+constexpr milliseconds MoveDelay{15};
+constexpr milliseconds SettleDelay{50};
+
+const char* ButtonName(Button button) {
+    switch (button) {
+        case Button::Left: return "left";
+        case Button::Middle: return "middle";
+        case Button::Right: return "right";
+    }
+    return "left";
+}
+
+json At(Point p) { return json::array({p.X, p.Y}); }
+
+// Decodes standard base64; throws on anything else.
+std::vector<uint8_t> FromBase64(const std::string& text) {
+    auto value = [](char c) -> int {
+        if (c >= 'A' && c <= 'Z')
+            return c - 'A';
+        if (c >= 'a' && c <= 'z')
+            return c - 'a' + 26;
+        if (c >= '0' && c <= '9')
+            return c - '0' + 52;
+        if (c == '+')
+            return 62;
+        if (c == '/')
+            return 63;
+        return -1;
+    };
+    std::vector<uint8_t> out;
+    out.reserve(text.size() / 4 * 3);
+    uint32_t bits = 0;
+    int count = 0;
+    for (char c : text) {
+        if (c == '=') {
+            break;
+        }
+        const int v = value(c);
+        if (v < 0) {
+            throw std::runtime_error("the driver sent a picture that is not base64");
+        }
+        bits = (bits << 6) | static_cast<uint32_t>(v);
+        count += 6;
+        if (count >= 8) {
+            count -= 8;
+            out.push_back(static_cast<uint8_t>(bits >> count));
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+WebSession::WebSession(const Settings& settings) {
+    int pair[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
+        throw std::runtime_error("socketpair failed");
+    }
+    socket_ = pair[0];
+    // The child's end stays open across exec under its own number; ours does not leak into it.
+    try {
+        driver_ = std::make_unique<ChildProcess>(
+            std::vector<std::string>{KOSTIBAL_NODE, KOSTIBAL_WEB_DRIVER, KOSTIBAL_WEB_SITE,
+                                     std::to_string(pair[1]), std::to_string(settings.DeviceScale)},
+            Environment::Inherited(), Output::Inherit, Output::Inherit, pair[1]);
+    } catch (...) {
+        close(pair[0]);
+        close(pair[1]);
+        throw;
+    }
+    close(pair[1]);
+    const json ready = json::parse(ReadLine(StartLimit));
+    if (!ready.value("ok", false)) {
+        throw std::runtime_error("the web driver did not start: " + ready.value("error", ""));
+    }
+    const json started = Call(R"({"cmd":"start"})", StartLimit).Body;
+    const json& box = started.at("canvas");
+    canvas_ = Area{static_cast<int32_t>(box.at("x").get<double>()),
+                   static_cast<int32_t>(box.at("y").get<double>()),
+                   static_cast<int32_t>(box.at("width").get<double>()),
+                   static_cast<int32_t>(box.at("height").get<double>())};
+}
+
+WebSession::~WebSession() {
+    if (socket_ >= 0) {
+        const std::string quit = "{\"cmd\":\"quit\"}\n";
+        (void)!write(socket_, quit.data(), quit.size());
+        // The driver closes the browser and exits; Stop() only steps in when it does not.
+        driver_->WaitFor(milliseconds(10000));
+        close(socket_);
+    }
+}
+
+std::string WebSession::ReadLine(milliseconds limit) {
+    const auto deadline = Clock::now() + limit;
+    for (;;) {
+        if (const size_t end = pending_.find('\n'); end != std::string::npos) {
+            std::string line = pending_.substr(0, end);
+            pending_.erase(0, end + 1);
+            return line;
+        }
+        const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) {
+            throw std::runtime_error("the web driver did not answer within " +
+                                     std::to_string(limit.count()) + " ms");
+        }
+        pollfd p{socket_, POLLIN, 0};
+        const int ready = poll(&p, 1, static_cast<int>(left.count()));
+        if (ready < 0 && errno != EINTR) {
+            throw std::runtime_error("poll on the web driver failed");
+        }
+        if (ready <= 0) {
+            continue;
+        }
+        char buffer[65536];
+        const ssize_t n = read(socket_, buffer, sizeof buffer);
+        if (n <= 0) {
+            const std::optional<ExitStatus> status = driver_->WaitFor(milliseconds(2000));
+            throw std::runtime_error("the web driver ended" +
+                                     (status ? " with " + status->Describe() : std::string()));
+        }
+        pending_.append(buffer, static_cast<size_t>(n));
+    }
+}
+
+WebSession::Reply WebSession::Call(const std::string& command, milliseconds limit) {
+    const std::string line = command + "\n";
+    for (size_t sent = 0; sent < line.size();) {
+        const ssize_t n = write(socket_, line.data() + sent, line.size() - sent);
+        if (n <= 0) {
+            throw std::runtime_error("cannot write to the web driver");
+        }
+        sent += static_cast<size_t>(n);
+    }
+    json reply = json::parse(ReadLine(limit));
+    if (!reply.value("ok", false)) {
+        throw std::runtime_error(command + " failed: " + reply.value("error", "?"));
+    }
+    return Reply{std::move(reply)};
+}
+
+std::string WebSession::Caption() {
+    return Call(R"({"cmd":"title"})", CommandLimit).Body.at("title").get<std::string>();
+}
+
+std::optional<Screenshot> WebSession::Grab() {
+    const json reply = Call(R"({"cmd":"grab"})", CommandLimit).Body;
+    const int32_t w = reply.at("width").get<int32_t>();
+    const int32_t h = reply.at("height").get<int32_t>();
+    const std::vector<uint8_t> rgb = FromBase64(reply.at("rgb").get<std::string>());
+    if (w <= 0 || h <= 0 || rgb.size() != static_cast<size_t>(w) * h * 3) {
+        return std::nullopt;
+    }
+    Screenshot picture(w, h);
+    for (int32_t y = 0; y < h; ++y) {
+        for (int32_t x = 0; x < w; ++x) {
+            const size_t i = (static_cast<size_t>(y) * w + x) * 3;
+            picture.Set(x, y, Rgb{rgb[i], rgb[i + 1], rgb[i + 2]});
+        }
+    }
+    return picture;
+}
+
+void WebSession::Press(Button button, Point at) {
+    Call(json{{"cmd", "down"}, {"button", ButtonName(button)}, {"at", At(at)}}.dump(),
+         CommandLimit);
+}
+
+void WebSession::MoveTo(Point to) {
+    Call(json{{"cmd", "move"}, {"to", At(to)}}.dump(), CommandLimit);
+}
+
+void WebSession::Release(Button button) {
+    Call(json{{"cmd", "up"}, {"button", ButtonName(button)}}.dump(), CommandLimit);
+}
+
+void WebSession::Drag(Button button, Point from, Point to) {
+    MoveTo(from);
+    std::this_thread::sleep_for(SettleDelay);
+    Press(button, from);
+    std::this_thread::sleep_for(SettleDelay);
+    const int32_t dx = to.X - from.X;
+    const int32_t dy = to.Y - from.Y;
+    const int32_t steps =
+        std::max(1, (std::max(std::abs(dx), std::abs(dy)) + DragStep - 1) / DragStep);
+    for (int32_t i = 1; i <= steps; ++i) {
+        MoveTo({from.X + dx * i / steps, from.Y + dy * i / steps});
+        std::this_thread::sleep_for(MoveDelay);
+    }
+    std::this_thread::sleep_for(SettleDelay);
+    Release(button);
+}
+
+std::vector<WebSession::Dialog> WebSession::Dialogs() {
+    // Held here: a range-for over a member of the temporary reply would outlive it.
+    const json reply = Call(R"({"cmd":"dialogs"})", CommandLimit).Body;
+    std::vector<Dialog> dialogs;
+    for (const json& d : reply.at("dialogs")) {
+        dialogs.push_back({d.at("type").get<std::string>(), d.at("message").get<std::string>()});
+    }
+    return dialogs;
+}
+
+std::vector<std::string> WebSession::PageErrors() {
+    return Call(R"({"cmd":"errors"})", CommandLimit)
+        .Body.at("errors")
+        .get<std::vector<std::string>>();
+}
+
+std::string WebSession::WaitUntil(const GameSession::Check& check, milliseconds limit) {
+    const auto deadline = Clock::now() + limit;
+    std::string complaint = "the page was never looked at";
+    do {
+        const std::string caption = Caption();
+        lastPicture_ = Grab();
+        if (!lastPicture_) {
+            complaint = "the page cannot be read";
+        } else {
+            complaint = check(caption, *lastPicture_);
+            if (complaint.empty()) {
+                return complaint;
+            }
+        }
+        std::this_thread::sleep_for(milliseconds(20));
+    } while (Clock::now() < deadline);
+    return complaint;
+}
+
+double WebSession::BrowserCpuMilliseconds(milliseconds span) {
+    return Call(json{{"cmd", "cpu"}, {"ms", span.count()}}.dump(), span + CommandLimit)
+        .Body.at("cpuMs")
+        .get<double>();
+}
+
+void WebSession::OpenBlankPage() { Call(R"({"cmd":"blank"})", CommandLimit); }
+
+WebSession::SlideTiming WebSession::TimeSlide(Point from, Point to) {
+    const json reply =
+        Call(json{{"cmd", "frames"}, {"from", At(from)}, {"to", At(to)}}.dump(), CommandLimit).Body;
+    return {reply.at("frames").get<int>(), reply.at("ms").get<double>(),
+            reply.at("title").get<std::string>()};
+}
+
+}  // namespace kostibal::e2e

@@ -1,0 +1,70 @@
+// A static web server for the game's page folder, on the loopback address only.
+//
+//   node tools/web/serve.mjs FOLDER [PORT]
+//
+// Serves FOLDER on http://127.0.0.1:PORT/ (8080 unless given; 0 picks a free port) until
+// stopped. Also imported by the web tests, which start it on a free port of their own.
+import { createServer } from 'node:http';
+import { readFile, stat } from 'node:fs/promises';
+import { extname, join, normalize, resolve, sep } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const Types = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  // Browsers compile a module while it downloads only when it comes with this type.
+  '.wasm': 'application/wasm',
+  '.txt': 'text/plain; charset=utf-8',
+  '.data': 'application/octet-stream',
+};
+
+// Starts serving folder; resolves to the server once it listens, with its URL.
+export async function serve(folder, port = 0) {
+  const root = resolve(folder);
+  const info = await stat(root).catch(() => null);
+  if (!info || !info.isDirectory()) {
+    throw new Error(`${folder} is not a folder`);
+  }
+  const server = createServer(async (request, response) => {
+    const path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+    let file = normalize(join(root, path));
+    if (file !== root && !file.startsWith(root + sep)) {
+      response.writeHead(403).end();
+      return;
+    }
+    if (path.endsWith('/')) {
+      file = join(file, 'index.html');
+    }
+    try {
+      const body = await readFile(file);
+      response.writeHead(200, {
+        'Content-Type': Types[extname(file)] ?? 'application/octet-stream',
+        'Cache-Control': 'no-cache',
+      });
+      response.end(request.method === 'HEAD' ? undefined : body);
+    } catch {
+      response.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');
+    }
+  });
+  await new Promise((resolveListen, reject) => {
+    server.once('error', reject);
+    server.listen(port, '127.0.0.1', resolveListen);
+  });
+  server.url = `http://127.0.0.1:${server.address().port}/`;
+  return server;
+}
+
+if (process.argv[1] && resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
+  const [folder, port = '8080'] = process.argv.slice(2);
+  if (!folder || !/^\d+$/.test(port)) {
+    console.error('usage: node tools/web/serve.mjs FOLDER [PORT]');
+    process.exit(2);
+  }
+  serve(folder, Number(port)).then(
+    (server) => console.log(`Serving ${folder} on ${server.url} (Ctrl+C stops it)`),
+    (error) => {
+      console.error(`serve: ${error.message}`);
+      process.exit(1);
+    },
+  );
+}

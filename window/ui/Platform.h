@@ -1,0 +1,18 @@
+// The little that differs between the desktops the layer runs on. Each platform implements it
+// in a file of its own: PlatformLinux.cpp, PlatformWindows.cpp, PlatformWeb.cpp.
+#pragma once
+
+#include <string>
+
+namespace kostibal::ui {
+
+// Sets SDL's hints for this platform's video drivers and display scaling; called once before
+// SDL's video starts.
+void PreparePlatformVideo();
+
+// Tells the player that the program cannot go on: message as one line on standard error and,
+// where a player may have no terminal to read it on, in a system message box titled caption
+// as well. Needs no running SDL video.
+void ReportFatalError(const std::string& caption, const std::string& message);
+
+}  // namespace kostibal::ui

@@ -1,0 +1,22 @@
+// Web pages: SDL's one video driver for the browser; errors go to the browser's console.
+#include <SDL.h>
+
+#include <cstdio>
+
+#include "Platform.h"
+
+namespace kostibal::ui {
+
+void PreparePlatformVideo() {
+    // The game takes no keys: SDL listens for them on the canvas alone, not on the whole page,
+    // whose keys stay the browser's.
+    SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
+}
+
+// Standard error is the browser's console; the page shows the line too (see the page's
+// printErr).
+void ReportFatalError(const std::string&, const std::string& message) {
+    std::fprintf(stderr, "%s\n", message.c_str());
+}
+
+}  // namespace kostibal::ui
