@@ -101,6 +101,17 @@ INSTANTIATE_TEST_SUITE_P(Asked, EndingTest, ::testing::ValuesIn(Endings()),
 // leave the game no display at all, even on a desktop that runs one.
 enum class RuntimeDir { Unset, Empty };
 
+// A game that could not start ends within the limit, with status 1 and one line on standard
+// error.
+void ExpectAFailedStart(ChildProcess& game, const Environment& env) {
+    const std::optional<ExitStatus> status = game.WaitFor(GameLimit);
+    AwaitGameShutdown(env);
+    ASSERT_TRUE(status) << "the game still runs " << GameLimit.count() << " ms later";
+    EXPECT_TRUE(status->Exited && status->Code == 1) << status->Describe();
+    const std::string& err = game.CapturedErr();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << "standard error:\n" << err;
+}
+
 struct NoDisplay {
     const char* Name;
     RuntimeDir Runtime;
@@ -144,12 +155,8 @@ TEST_P(NoDisplayTest, FailsWithOneLineOnStandardError) {
     }
     ChildProcess game(GameCommand(KOSTIBAL_GAME), env, Output::Discard, Output::Capture);
 
-    const std::optional<ExitStatus> status = game.WaitFor(GameLimit);
-    AwaitGameShutdown(env);
-    ASSERT_TRUE(status) << "the game still runs " << GameLimit.count() << " ms later";
-    EXPECT_TRUE(status->Exited && status->Code == 1) << status->Describe();
+    ASSERT_NO_FATAL_FAILURE(ExpectAFailedStart(game, env));
     const std::string& err = game.CapturedErr();
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << "standard error:\n" << err;
     EXPECT_TRUE(err.size() > 1 && err.back() == '\n') << "standard error:\n" << err;
 }
 
@@ -183,12 +190,8 @@ TEST(StartFailureTest, SaysWhyInOneLineAndEndsWithStatusOne) {
             GameLimit);
         ASSERT_TRUE(closed.Exit.Exited && closed.Exit.Code == 0) << closed.Exit.Describe();
     }
-    const std::optional<ExitStatus> status = game.WaitFor(GameLimit);
-    AwaitGameShutdown(env);
-    ASSERT_TRUE(status) << "the game still runs " << GameLimit.count() << " ms later";
-    EXPECT_TRUE(status->Exited && status->Code == 1) << status->Describe();
+    ASSERT_NO_FATAL_FAILURE(ExpectAFailedStart(game, env));
     const std::string& err = game.CapturedErr();
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << "standard error:\n" << err;
     EXPECT_EQ(err.rfind("kostibal: ", 0), 0u) << "standard error:\n" << err;
 }
 
