@@ -46,7 +46,9 @@ export KOSTIBAL_CACHE ?= $(or $(XDG_CACHE_HOME),$(HOME)/.cache)/kostibal
 
 # The web page: Emscripten, our own build of SDL2 and SDL2_ttf from Debian's sources (fetched
 # with dpkg-dev's dpkg-source), and the Liberation Sans faces built in.
-WEB_PACKAGES := emscripten cmake make dpkg-dev xz-utils fonts-liberation2
+WEB_PACKAGES := emscripten cmake make dpkg-dev xz-utils fonts-liberation2 fonttools
+# Its icons are drawn by the icon exporter, built for this machine first.
+WEB_PACKAGES += g++ libpng-dev
 # Playing the page: Debian's Chromium, driven by puppeteer-core from npm; the tests' side of
 # the driver reads its JSON with nlohmann-json.
 BROWSER_PACKAGES := chromium nlohmann-json3-dev
@@ -220,12 +222,16 @@ windows-zip: windows deps-zip
 	cd $(WINDOWS_DIR)/zip && rm -f ../kostibal-windows-x64.zip && zip -q -r -X ../kostibal-windows-x64.zip Kostibal
 	@ls -l $(WINDOWS_DIR)/kostibal-windows-x64.zip
 
-# One folder (html, js, wasm, the notices) that any static web server can serve.
+# One folder (html, js, wasm, manifest, icons, service worker, notices) that any static web
+# server can serve. The icons come from the host's exporter, built first as for Windows.
 web: deps-web
+	cmake -S . -B $(WEB_BUILD_DIR)/host -DKOSTIBAL_WINDOW=OFF -DKOSTIBAL_TESTS=OFF $(CMAKE_FLAGS)
+	cmake --build $(WEB_BUILD_DIR)/host -j $(JOBS) --target kostibal_icon
 	prefix="$$($(EMSCRIPTEN_ENV) JOBS=$(JOBS) tools/third-party/build-web-libs)" && \
 	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release \
-		-DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DKOSTIBAL_WEB_PREFIX="$$prefix" $(CMAKE_FLAGS)
-	$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD_DIR) -j $(JOBS) --target kostibal
+		-DCMAKE_CXX_FLAGS_RELEASE="-Oz -DNDEBUG" -DKOSTIBAL_WEB_PREFIX="$$prefix" -U "FREETYPE_*" \
+		-DKOSTIBAL_ICON_TOOL=$(abspath $(WEB_BUILD_DIR))/host/tools/kostibal_icon $(CMAKE_FLAGS)
+	$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD_DIR) -j $(JOBS) --target kostibal_site
 	@echo "The page is in $(WEB_SITE); make serve shows it on http://127.0.0.1:$(PORT)/"
 
 serve: web deps-browser
@@ -234,7 +240,8 @@ serve: web deps-browser
 # The desktop's end-to-end scenarios, played on the page in headless Chromium.
 test-web: deps-test deps-browser web $(WEB_DRIVER_MODULES)
 	cmake -S . -B $(BUILD_DIR) -DKOSTIBAL_TESTS=ON -DKOSTIBAL_WEB_SITE=$(WEB_SITE) $(CMAKE_FLAGS)
-	cmake --build $(BUILD_DIR) -j $(JOBS) --target web_tests web_win_tests
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target web_tests web_win_tests web_face_tests \
+		web_offline_tests
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS) -L web
 
 clean:

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +13,34 @@
 #include "WebSession.h"
 
 namespace kostibal::e2e {
+
+// A picture of the canvas in device pixels as the board's own pixels. Where the screen has a
+// whole number of device pixels per board pixel, each block is read at its top-left; where the
+// board is scaled by another factor, each board pixel is read at the device pixel under its
+// centre, within the area the board is drawn in (a band of a device pixel or two may be left
+// over at one side).
+inline Screenshot BoardPixels(const Screenshot& picture) {
+    const double scale = std::min(static_cast<double>(picture.Width()) / ClientWidth,
+                                  static_cast<double>(picture.Height()) / ClientHeight);
+    if (scale == 1.0) {
+        return picture;
+    }
+    const bool whole = picture.Width() % ClientWidth == 0 && picture.Height() % ClientHeight == 0 &&
+                       picture.Width() / ClientWidth == picture.Height() / ClientHeight;
+    const double left = whole ? 0.0 : (picture.Width() - ClientWidth * scale) / 2;
+    const double top = whole ? 0.0 : (picture.Height() - ClientHeight * scale) / 2;
+    const double within = whole ? 0.0 : 0.5;
+    Screenshot board(ClientWidth, ClientHeight);
+    for (int32_t y = 0; y < ClientHeight; ++y) {
+        for (int32_t x = 0; x < ClientWidth; ++x) {
+            const auto at = [&](double offset, int32_t i, int32_t limit) {
+                return std::clamp(static_cast<int32_t>(offset + (i + within) * scale), 0, limit - 1);
+            };
+            board.Set(x, y, picture.At(at(left, x, picture.Width()), at(top, y, picture.Height())));
+        }
+    }
+    return board;
+}
 
 class RunningPage : public ::testing::Test {
 protected:
@@ -43,20 +72,8 @@ protected:
         }
     }
 
-    // The device pixels as client pixels: every scale-by-scale block is read at its top-left.
-    Screenshot Logical(const Screenshot& picture) const {
-        const int scale = static_cast<int>(PageSettings().DeviceScale);
-        if (scale <= 1) {
-            return picture;
-        }
-        Screenshot logical(picture.Width() / scale, picture.Height() / scale);
-        for (int32_t y = 0; y < logical.Height(); ++y) {
-            for (int32_t x = 0; x < logical.Width(); ++x) {
-                logical.Set(x, y, picture.At(x * scale, y * scale));
-            }
-        }
-        return logical;
-    }
+    // The device pixels as client pixels (see BoardPixels).
+    Screenshot Logical(const Screenshot& picture) const { return BoardPixels(picture); }
 
     WebSession& Page() { return *page_; }
     // The canvas once the game had drawn its start position, in device pixels.

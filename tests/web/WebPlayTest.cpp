@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 #include <vector>
 
 #include "RunningPage.h"
@@ -72,6 +73,24 @@ INSTANTIATE_TEST_SUITE_P(Refused, WebNoSlideTest, ::testing::ValuesIn(RefusedDra
                          [](const ::testing::TestParamInfo<NoSlide>& info) {
                              return std::string(info.param.Name);
                          });
+
+// A drag released off the board ends there, as with the desktop's pointer capture: the pointer
+// brought back over the board with no button held, over the piece and off it the way it could
+// slide, drags nothing.
+TEST_F(WebStartTest, ADragReleasedBelowTheBoardEndsThere) {
+    Page().Drag(Button::Left, {154, 354}, {154, 560});
+    const Screenshot down = AfterSlide(StartPicture(), Start("Image7").Bounds, {104, 404});
+    ASSERT_EQ(Page().WaitUntil(Shows("Kostibal: 1", down)), "");
+    for (const Point to : {Point{154, 480}, Point{154, 454}, Point{154, 340}, Point{154, 250},
+                           Point{60, 454}}) {
+        Page().MoveTo(to);
+        std::this_thread::sleep_for(milliseconds(30));
+    }
+    // Once the witness's slide shows, the moves before it have been dealt with.
+    Page().Drag(Button::Left, WitnessSlide.From, WitnessSlide.To);
+    const Screenshot both = AfterSlide(down, Start(WitnessSlide.Piece).Bounds, WitnessSlide.Landing);
+    EXPECT_EQ(Page().WaitUntil(Shows("Kostibal: 2", both)), "");
+}
 
 // A press while a slide runs is ignored: the slide ends on the grid and counts once, and the
 // drag that followed the press moves nothing.

@@ -6,10 +6,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <thread>
+
+#include "BoardPicture.h"
 
 namespace kostibal::e2e {
 
@@ -88,8 +91,11 @@ WebSession::WebSession(const Settings& settings) {
     // The child's end stays open across exec under its own number; ours does not leak into it.
     try {
         driver_ = std::make_unique<ChildProcess>(
-            std::vector<std::string>{KOSTIBAL_NODE, KOSTIBAL_WEB_DRIVER, KOSTIBAL_WEB_SITE,
-                                     std::to_string(pair[1]), std::to_string(settings.DeviceScale)},
+            std::vector<std::string>{
+                KOSTIBAL_NODE, KOSTIBAL_WEB_DRIVER, KOSTIBAL_WEB_SITE, std::to_string(pair[1]),
+                std::to_string(settings.DeviceScale),
+                std::to_string(settings.Width) + "x" + std::to_string(settings.Height),
+                settings.Phone ? "phone" : "desktop"},
             Environment::Inherited(), Output::Inherit, Output::Inherit, pair[1]);
     } catch (...) {
         close(pair[0]);
@@ -101,12 +107,14 @@ WebSession::WebSession(const Settings& settings) {
     if (!ready.value("ok", false)) {
         throw std::runtime_error("the web driver did not start: " + ready.value("error", ""));
     }
-    const json started = Call(R"({"cmd":"start"})", StartLimit).Body;
+    const json started =
+        Call(json{{"cmd", "start"}, {"board", {ClientWidth, ClientHeight}}}.dump(), StartLimit)
+            .Body;
     const json& box = started.at("canvas");
-    canvas_ = Area{static_cast<int32_t>(box.at("x").get<double>()),
-                   static_cast<int32_t>(box.at("y").get<double>()),
-                   static_cast<int32_t>(box.at("width").get<double>()),
-                   static_cast<int32_t>(box.at("height").get<double>())};
+    const auto whole = [&](const char* key) {
+        return static_cast<int32_t>(std::lround(box.at(key).get<double>()));
+    };
+    canvas_ = Area{whole("x"), whole("y"), whole("width"), whole("height")};
 }
 
 WebSession::~WebSession() {
@@ -202,6 +210,73 @@ void WebSession::Release(Button button) {
     Call(json{{"cmd", "up"}, {"button", ButtonName(button)}}.dump(), CommandLimit);
 }
 
+void WebSession::LoseRelease(Button button) {
+    Call(json{{"cmd", "lose"}, {"button", ButtonName(button)}}.dump(), CommandLimit);
+}
+
+void WebSession::Touch(const std::string& type, const std::vector<Finger>& fingers) {
+    json points = json::array();
+    for (const Finger& finger : fingers) {
+        points.push_back({{"id", finger.Id}, {"at", At(finger.At)}});
+    }
+    Call(json{{"cmd", "touch"}, {"type", type}, {"points", points}}.dump(), CommandLimit);
+}
+
+void WebSession::TouchDrag(Point from, Point to) {
+    Touch("touchStart", {{1, from}});
+    std::this_thread::sleep_for(SettleDelay);
+    const int32_t dx = to.X - from.X;
+    const int32_t dy = to.Y - from.Y;
+    const int32_t steps =
+        std::max(1, (std::max(std::abs(dx), std::abs(dy)) + DragStep - 1) / DragStep);
+    for (int32_t i = 1; i <= steps; ++i) {
+        Touch("touchMove", {{1, {from.X + dx * i / steps, from.Y + dy * i / steps}}});
+        std::this_thread::sleep_for(MoveDelay);
+    }
+    std::this_thread::sleep_for(SettleDelay);
+    Touch("touchEnd", {});
+}
+
+WebSession::PageLayout WebSession::Layout() {
+    const json reply = Call(R"({"cmd":"layout"})", CommandLimit).Body;
+    const auto box = [](const json& b) {
+        return Box{b.at("x").get<double>(), b.at("y").get<double>(), b.at("width").get<double>(),
+                   b.at("height").get<double>()};
+    };
+    PageLayout layout;
+    layout.Canvas = box(reply.at("canvas"));
+    layout.BackingWidth = reply.at("backing").at("width").get<int>();
+    layout.BackingHeight = reply.at("backing").at("height").get<int>();
+    layout.Caption = box(reply.at("caption"));
+    layout.CaptionText = reply.at("caption").at("text").get<std::string>();
+    const json& viewport = reply.at("viewport");
+    layout.ViewportWidth = viewport.at("width").get<double>();
+    layout.ViewportHeight = viewport.at("height").get<double>();
+    layout.LayoutWidth = viewport.at("layoutWidth").get<double>();
+    layout.ScrollWidth = viewport.at("scrollWidth").get<double>();
+    layout.ScrollX = reply.at("scroll").at("x").get<double>();
+    layout.ScrollY = reply.at("scroll").at("y").get<double>();
+    layout.Zoom = reply.at("zoom").get<double>();
+    layout.Density = reply.at("density").get<double>();
+    return layout;
+}
+
+std::string WebSession::Evaluate(const std::string& expression) {
+    return Call(json{{"cmd", "evaluate"}, {"expression", expression}}.dump(), CommandLimit)
+        .Body.at("value")
+        .get<std::string>();
+}
+
+void WebSession::ChangeScreen(const Settings& settings) {
+    Call(json{{"cmd", "screen"},
+              {"width", settings.Width},
+              {"height", settings.Height},
+              {"density", settings.DeviceScale},
+              {"phone", settings.Phone}}
+             .dump(),
+         CommandLimit);
+}
+
 void WebSession::Drag(Button button, Point from, Point to) {
     MoveTo(from);
     std::this_thread::sleep_for(SettleDelay);
@@ -254,6 +329,16 @@ std::string WebSession::WaitUntil(const GameSession::Check& check, milliseconds 
     return complaint;
 }
 
+std::string WebSession::WaitForCaption(const std::string& caption, milliseconds limit) {
+    const auto deadline = Clock::now() + limit;
+    std::string seen = Caption();
+    while (seen != caption && Clock::now() < deadline) {
+        std::this_thread::sleep_for(milliseconds(20));
+        seen = Caption();
+    }
+    return seen == caption ? std::string() : "title is \"" + seen + "\"";
+}
+
 double WebSession::BrowserCpuMilliseconds(milliseconds span) {
     return Call(json{{"cmd", "cpu"}, {"ms", span.count()}}.dump(), span + CommandLimit)
         .Body.at("cpuMs")
@@ -268,5 +353,40 @@ WebSession::SlideTiming WebSession::TimeSlide(Point from, Point to) {
     return {reply.at("frames").get<int>(), reply.at("ms").get<double>(),
             reply.at("title").get<std::string>()};
 }
+
+WebSession::WorkerState WebSession::AwaitWorker() {
+    // Up to two waits for the worker and a reload between them.
+    const json reply = Call(R"({"cmd":"worker"})", StartLimit).Body;
+    return {reply.at("controlled").get<bool>(), reply.at("reloaded").get<bool>(), false,
+            reply.at("caches").get<std::vector<std::string>>()};
+}
+
+void WebSession::Reload() { Call(R"({"cmd":"reload"})", StartLimit); }
+
+bool WebSession::StopServer() {
+    return Call(R"({"cmd":"offline"})", CommandLimit).Body.at("refused").get<bool>();
+}
+
+std::string WebSession::LinkedManifest() {
+    return Call(R"({"cmd":"manifest"})", CommandLimit).Body.dump();
+}
+
+WebSession::InsecureContext WebSession::OpenOnInsecureHost() {
+    const json reply = Call(R"({"cmd":"insecure"})", StartLimit).Body;
+    return {reply.at("url").get<std::string>(), reply.at("secure").get<bool>(),
+            reply.at("workerApi").get<bool>()};
+}
+
+void WebSession::ServeFolder(const std::string& folder) {
+    Call(json{{"cmd", "serve"}, {"folder", folder}}.dump(), CommandLimit);
+}
+
+WebSession::WorkerState WebSession::AwaitNewWorker() {
+    const json reply = Call(R"({"cmd":"update"})", StartLimit).Body;
+    return {false, false, reply.at("waiting").get<bool>(),
+            reply.at("caches").get<std::vector<std::string>>()};
+}
+
+void WebSession::LeavePage() { Call(R"({"cmd":"leave"})", CommandLimit); }
 
 }  // namespace kostibal::e2e

@@ -19,6 +19,37 @@ class WebSession {
 public:
     struct Settings {
         double DeviceScale = 1.0;  // device pixels per CSS pixel
+        int Width = 640;           // the viewport, in CSS pixels
+        int Height = 720;
+        bool Phone = false;        // a mobile viewport with a touch screen
+    };
+    // A box on the page in CSS pixels.
+    struct Box {
+        double X = 0;
+        double Y = 0;
+        double Width = 0;
+        double Height = 0;
+    };
+    // How the page laid the board out, as the browser reports it.
+    struct PageLayout {
+        Box Canvas;
+        int BackingWidth = 0;  // the canvas's own pixels
+        int BackingHeight = 0;
+        Box Caption;
+        std::string CaptionText;
+        double ViewportWidth = 0;  // the visual viewport, in CSS pixels
+        double ViewportHeight = 0;
+        double LayoutWidth = 0;  // the layout viewport's width and the width of what it holds:
+        double ScrollWidth = 0;  // the page scrolls sideways when the second is the larger
+        double ScrollX = 0;
+        double ScrollY = 0;
+        double Zoom = 1;  // the visual viewport's pinch zoom
+        double Density = 1;
+    };
+    // One finger on the screen, at a point in board pixels.
+    struct Finger {
+        int Id = 0;
+        Point At;
     };
     // A box the page showed (alert, confirm, ...), as the browser reported it.
     struct Dialog {
@@ -44,7 +75,7 @@ public:
     std::string Caption();
     // The canvas's area of the page in device pixels, as the screen shows it.
     std::optional<Screenshot> Grab();
-    // The canvas's size in CSS pixels.
+    // The canvas's area in CSS pixels, rounded to whole pixels, as the page first laid it out.
     Area CanvasArea() const { return canvas_; }
 
     // Presses button at from, moves the pointer to to in small steps, releases it there, with
@@ -54,6 +85,20 @@ public:
     // Moves the pointer to to in one step.
     void MoveTo(Point to);
     void Release(Button button);
+    // The button goes up where the page cannot see it, as on the browser's box: no event.
+    void LoseRelease(Button button);
+
+    // One touch event: type is touchStart, touchMove, touchEnd or touchCancel, fingers those
+    // on the screen after it.
+    void Touch(const std::string& type, const std::vector<Finger>& fingers);
+    // A finger put down at from, moved to to in steps, lifted there, paced as Drag.
+    void TouchDrag(Point from, Point to);
+    PageLayout Layout();
+    // The value of a JavaScript expression in the page, as JSON.
+    std::string Evaluate(const std::string& expression);
+    // The screen under the page changes to settings' (a resize, a density, a turned phone);
+    // returns once the page has laid itself out anew.
+    void ChangeScreen(const Settings& settings);
 
     // Every box the page has shown so far; each was accepted as soon as it showed.
     std::vector<Dialog> Dialogs();
@@ -64,6 +109,9 @@ public:
     // complaint, empty on success.
     std::string WaitUntil(const GameSession::Check& check, milliseconds limit = GameLimit);
     const std::optional<Screenshot>& LastPicture() const { return lastPicture_; }
+    // Looks at the title alone until it reads caption or limit passes; returns a complaint
+    // naming the last title seen, empty on success.
+    std::string WaitForCaption(const std::string& caption, milliseconds limit = GameLimit);
 
     // For the benchmarks: the CPU time of the browser's processes over span.
     double BrowserCpuMilliseconds(milliseconds span);
@@ -72,6 +120,41 @@ public:
     // Presses at from and moves to to, which must start a slide; counts the animation frames
     // until the title changes, then releases.
     SlideTiming TimeSlide(Point from, Point to);
+
+    // The page's service worker once it is active, as the page sees it.
+    struct WorkerState {
+        bool Controlled = false;  // the worker answers the page's requests
+        bool Reloaded = false;    // the page was loaded again for it to
+        bool Waiting = false;     // a newer worker waits for the pages of this one to go
+        // The names in the page's cache storage.
+        std::vector<std::string> Caches;
+    };
+    // Waits for the worker to be active and reloads the page once when it does not control it.
+    WorkerState AwaitWorker();
+    // Loads the page again from its address, as the session's start did.
+    void Reload();
+    // Closes the page's server and cuts its connections; true when a new connection to its
+    // address is then refused.
+    bool StopServer();
+    // The manifest the page links, as the driver's JSON answer: "url", "status", "type",
+    // "manifest" (its members), "parseErrors" and "installErrors" (Chromium's), and "icons"
+    // (each "src", "url", "status", "type", "png", "width", "height").
+    std::string LinkedManifest();
+    // How a page loaded under an address the browser does not count as secure sees itself.
+    struct InsecureContext {
+        std::string Url;
+        bool Secure = true;     // window.isSecureContext
+        bool WorkerApi = true;  // navigator.serviceWorker is there
+    };
+    // Loads the page again from a host name of no local machine over plain http.
+    InsecureContext OpenOnInsecureHost();
+    // Serves folder, another build of the site, from the same address.
+    void ServeFolder(const std::string& folder);
+    // Looks for a new worker, as a visit does, and waits until it is installed; the caches'
+    // names then, the new worker's among them.
+    WorkerState AwaitNewWorker();
+    // Replaces the page by an empty one and waits for a worker that waited for that to take over.
+    void LeavePage();
 
 private:
     struct Reply;

@@ -1,5 +1,6 @@
-// The whole game played in the page with the pointer: the solver's way out, the winning push
-// greeted by the browser's box, which a player accepts, and play going on after it.
+// The whole game played in the page, with the mouse on a desktop and with a finger on a phone:
+// the solver's way out, the winning push greeted by the browser's box, which a player accepts,
+// and play going on after it.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -12,29 +13,57 @@
 namespace kostibal::e2e {
 namespace {
 
-using WebWinTest = RunningPage;
+// How the player plays: with the mouse on a desktop's page, or with a finger on a phone's.
+struct Player {
+    const char* Name;
+    WebSession::Settings Screen;
+    bool Touch;
+};
+
+inline void PrintTo(const Player& player, std::ostream* os) { *os << player.Name; }
+
+constexpr Player Players[] = {
+    {"Mouse", {}, false},
+    {"FingerOnAPhone", {3.0, 360, 740, true}, true},
+};
+
+class WebWinTest : public RunningPage, public ::testing::WithParamInterface<Player> {
+protected:
+    WebSession::Settings PageSettings() const override { return GetParam().Screen; }
+
+    // A drag as the player makes it.
+    void Drag(Point from, Point to) {
+        if (GetParam().Touch) {
+            Page().TouchDrag(from, to);
+        } else {
+            Page().Drag(Button::Left, from, to);
+        }
+    }
+};
 
 // SDL shows the box as alert(caption + "\n\n" + text).
 constexpr const char* Greeting = "Od kostibalu:\n\nGratulujeme!";
 
-GameSession::Check TitleIs(std::string title) {
-    return [title = std::move(title)](const std::string& seen, const Screenshot&) {
-        return seen == title ? std::string() : "title is \"" + seen + "\"";
-    };
-}
-
 // Press at the piece's centre, release just past its edge in the direction of the slide.
-void Slide(WebSession& page, std::map<std::string, Area>& pieces, const std::string& name,
+template <typename Dragging>
+void Slide(Dragging drag, std::map<std::string, Area>& pieces, const std::string& name,
            int32_t dLeft, int32_t dTop) {
     Area& at = pieces.at(name);
     const Point centre{at.Left + at.Width / 2, at.Top + at.Height / 2};
     const auto beyond = [](int32_t d, int32_t half) {
         return d == 0 ? 0 : (d > 0 ? 1 : -1) * (half + 8);
     };
-    page.Drag(Button::Left, centre,
-              {centre.X + beyond(dLeft, at.Width / 2), centre.Y + beyond(dTop, at.Height / 2)});
+    drag(centre,
+         Point{centre.X + beyond(dLeft, at.Width / 2), centre.Y + beyond(dTop, at.Height / 2)});
     at.Left += dLeft;
     at.Top += dTop;
+}
+
+// The board's pixels, whatever the screen's density.
+GameSession::Check OnTheBoard(GameSession::Check check) {
+    return [check = std::move(check)](const std::string& title, const Screenshot& picture) {
+        return check(title, BoardPixels(picture));
+    };
 }
 
 // Waits until the page has shown count boxes in all; returns them.
@@ -48,7 +77,8 @@ std::vector<WebSession::Dialog> WaitForDialogs(WebSession& page, size_t count) {
     return dialogs;
 }
 
-TEST_F(WebWinTest, WayOutGreetsTheWinningPushAndPlayGoesOn) {
+TEST_P(WebWinTest, WayOutGreetsTheWinningPushAndPlayGoesOn) {
+    const auto drag = [this](Point from, Point to) { Drag(from, to); };
     const auto moves = SolveToExit();
     ASSERT_TRUE(moves.has_value());
     std::map<std::string, Area> pieces;
@@ -57,38 +87,56 @@ TEST_F(WebWinTest, WayOutGreetsTheWinningPushAndPlayGoesOn) {
     }
     int count = 0;
     for (const SolverMove& move : *moves) {
-        Slide(Page(), pieces, move.Piece, move.DLeft, move.DTop);
+        Slide(drag, pieces, move.Piece, move.DLeft, move.DTop);
         ++count;
-        ASSERT_EQ(Page().WaitUntil(TitleIs("Kostibal: " + std::to_string(count))), "")
+        ASSERT_EQ(Page().WaitForCaption("Kostibal: " + std::to_string(count)), "")
             << "after " << Describe(move);
     }
     EXPECT_TRUE(Page().Dialogs().empty()) << "a box showed before the winning push";
     const std::string counted = "Kostibal: " + std::to_string(count);
     const Area over{104, 304, 200, 200};
-    ASSERT_EQ(CheckPiece(*Page().Grab(), over, Yellow, "Image1"), "");
+    ASSERT_EQ(CheckPiece(BoardPixels(*Page().Grab()), over, Yellow, "Image1"), "");
 
     for (size_t push = 1; push <= 2; ++push) {
         SCOPED_TRACE(push);
-        // The push down over the exit: greeted once per push, refused, not counted.
-        Page().Drag(Button::Left, {204, 404}, {204, 520});
+        // The push down over the exit: greeted once per push, refused, not counted. With the
+        // mouse, the player lets go of the button over the box, where the page never sees it;
+        // the next push is greeted all the same.
+        if (GetParam().Touch) {
+            Page().TouchDrag({204, 404}, {204, 520});
+        } else {
+            Page().Press(Button::Left, {204, 404});
+            for (int32_t y = 414; y <= 520; y += 10) {
+                Page().MoveTo({204, y});
+                std::this_thread::sleep_for(milliseconds(15));
+            }
+            WaitForDialogs(Page(), push);
+            Page().LoseRelease(Button::Left);
+        }
         const std::vector<WebSession::Dialog> dialogs = WaitForDialogs(Page(), push);
         ASSERT_EQ(dialogs.size(), push) << "no box greeted the push";
         EXPECT_EQ(dialogs.back().Type, "alert");
         EXPECT_EQ(dialogs.back().Message, Greeting);
-        ASSERT_EQ(Page().WaitUntil([&](const std::string& title, const Screenshot& picture) {
-            if (title != counted) {
-                return "title is \"" + title + "\"";
-            }
-            return CheckPiece(picture, over, Yellow, "Image1");
-        }),
+        ASSERT_EQ(Page().WaitUntil(
+                      OnTheBoard([&](const std::string& title, const Screenshot& picture) {
+                          if (title != counted) {
+                              return "title is \"" + title + "\"";
+                          }
+                          return CheckPiece(picture, over, Yellow, "Image1");
+                      })),
                   "");
     }
     // Play goes on: the last slide of the way out, undone, counts.
     const SolverMove& last = moves->back();
-    Slide(Page(), pieces, last.Piece, -last.DLeft, -last.DTop);
-    EXPECT_EQ(Page().WaitUntil(TitleIs("Kostibal: " + std::to_string(count + 1))), "");
+    Slide(drag, pieces, last.Piece, -last.DLeft, -last.DTop);
+    EXPECT_EQ(Page().WaitForCaption("Kostibal: " + std::to_string(count + 1)), "");
     EXPECT_EQ(Page().Dialogs().size(), 2u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Players, WebWinTest, ::testing::ValuesIn(Players),
+                         [](const ::testing::TestParamInfo<Player>& info) {
+                             return std::string(info.param.Name);
+                         });
 
 }  // namespace
 }  // namespace kostibal::e2e

@@ -2,16 +2,21 @@
 // page on the loopback address, loads it in a headless browser, and carries out commands that
 // arrive as JSON lines on a socket, answering each with one JSON line.
 //
-//   node driver.mjs SITE-FOLDER SOCKET-FD [DEVICE-SCALE]
+//   node driver.mjs SITE-FOLDER SOCKET-FD [DEVICE-SCALE [WIDTHxHEIGHT [phone]]]
 //
-// Commands ({"cmd": ...}): "start", "title", "grab", "down", "move", "up", "dialogs",
-// "errors", "cpu", "blank", "frames", "quit". Pointer points are in canvas pixels and may lie
-// outside the canvas. Every answer has "ok"; a failed command answers "ok": false and "error".
+// The viewport is 640 × 720 CSS pixels unless given; "phone" makes it a mobile one with a
+// touch screen.
+//
+// Commands ({"cmd": ...}): "start", "title", "layout", "screen", "evaluate", "grab", "down", "move", "up",
+// "lose", "touch", "dialogs", "errors", "cpu", "blank", "frames", "firstVisit", "quit". Pointer and touch
+// points are in board pixels (start's "board" gives the board's size) and may lie outside the
+// canvas. Every answer has "ok"; a failed command answers "ok": false and "error".
 import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { Socket } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join, resolve, dirname } from 'node:path';
 import { createInterface } from 'node:readline';
+import { gzipSync } from 'node:zlib';
 import { fileURLToPath } from 'node:url';
 
 import { PNG } from 'pngjs';
@@ -19,12 +24,16 @@ import puppeteer from 'puppeteer-core';
 
 import { serve } from '../../tools/web/serve.mjs';
 
-const [site, fdText, scaleText = '1'] = process.argv.slice(2);
-if (!site || !/^\d+$/.test(fdText ?? '') || !(Number(scaleText) > 0)) {
-  console.error('usage: node driver.mjs SITE-FOLDER SOCKET-FD [DEVICE-SCALE]');
+const [site, fdText, scaleText = '1', sizeText = '640x720', kind = 'desktop'] =
+  process.argv.slice(2);
+if (!site || !/^\d+$/.test(fdText ?? '') || !(Number(scaleText) > 0) ||
+    !/^\d+x\d+$/.test(sizeText) || !['desktop', 'phone'].includes(kind)) {
+  console.error('usage: node driver.mjs SITE-FOLDER SOCKET-FD [DEVICE-SCALE [WIDTHxHEIGHT [phone]]]');
   process.exit(2);
 }
 const deviceScale = Number(scaleText);
+const [viewWidth, viewHeight] = sizeText.split('x').map(Number);
+const phone = kind === 'phone';
 const chromium = process.env.KOSTIBAL_CHROMIUM || '/usr/bin/chromium';
 // KOSTIBAL_WEB_DEBUG=1 prints every command and everything the page logs, on standard error.
 const debug = process.env.KOSTIBAL_WEB_DEBUG === '1';
@@ -35,7 +44,12 @@ const profile = mkdtempSync(join(tmpdir(), 'kostibal-chromium-'));
 let server;
 let browser;
 let page;
-let canvas;  // the canvas's top-left corner in CSS pixels of the page
+let cdp;     // the page's own DevTools session, for raw pointer and touch input
+let canvas;  // the canvas's box in CSS pixels of the page
+let backing = { width: 1, height: 1 };  // the canvas's own pixels
+let board = [1, 1];  // the board's own size, in the pixels the commands' points are in
+let buttons = 0;  // the mouse buttons held, as MouseEvent.buttons counts them
+let pointer = [0, 0];
 const dialogs = [];
 const errors = [];
 
@@ -51,7 +65,8 @@ async function launch() {
       '--disable-default-apps', '--disable-extensions', '--mute-audio',
       // No GPU here: WebGL runs on Chromium's software rasteriser, which it asks to be let in.
       '--enable-unsafe-swiftshader'],
-    defaultViewport: { width: 640, height: 720, deviceScaleFactor: deviceScale },
+    defaultViewport: { width: viewWidth, height: viewHeight, deviceScaleFactor: deviceScale,
+      isMobile: phone, hasTouch: phone },
   });
   page = (await browser.pages())[0] ?? (await browser.newPage());
   // A player answers the box as soon as it shows; what it said is kept for the tests.
@@ -73,14 +88,51 @@ async function launch() {
   });
 }
 
-async function start() {
-  await page.goto(server.url, { waitUntil: 'load' });
-  const box = await page.$eval('#canvas', (c) => {
-    const r = c.getBoundingClientRect();
-    return { x: r.left, y: r.top, width: r.width, height: r.height };
+// The canvas's box and where it leaves the page to scroll, once the game has sized it. Points
+// are mapped onto the canvas where it is now.
+async function layout() {
+  const box = await page.evaluate(() => {
+    const r = document.getElementById('canvas').getBoundingClientRect();
+    const c = document.getElementById('caption').getBoundingClientRect();
+    const root = document.documentElement;
+    return {
+      canvas: { x: r.left, y: r.top, width: r.width, height: r.height },
+      backing: { width: document.getElementById('canvas').width,
+        height: document.getElementById('canvas').height },
+      caption: { x: c.left, y: c.top, width: c.width, height: c.height,
+        text: document.getElementById('caption').textContent },
+      viewport: { width: window.innerWidth, height: window.innerHeight,
+        layoutWidth: root.clientWidth, scrollWidth: root.scrollWidth },
+      scroll: { x: window.scrollX, y: window.scrollY },
+      zoom: window.visualViewport ? window.visualViewport.scale : 1,
+      density: window.devicePixelRatio,
+    };
   });
-  canvas = box;
-  return { canvas: box, scale: deviceScale };
+  canvas = box.canvas;
+  backing = box.backing;
+  return box;
+}
+
+// The screen changes under the page: a window resized or moved to a denser screen, a phone
+// turned. Answers once the page has laid itself out and drawn anew.
+async function screen(command) {
+  await page.setViewport({ width: command.width, height: command.height,
+    deviceScaleFactor: command.density, isMobile: command.phone, hasTouch: command.phone });
+  await page.evaluate(() => new Promise((done) => {
+    requestAnimationFrame(() => requestAnimationFrame(done));
+  }));
+  return layout();
+}
+
+async function start(command) {
+  board = command.board ?? [1, 1];
+  cdp = await page.createCDPSession();
+  await page.goto(server.url, { waitUntil: 'load' });
+  // The program has started once the page's loading line has gone (main runs in the same task
+  // as the runtime's start, which clears it): by then the game has sized its window.
+  await page.waitForFunction(() => document.getElementById('status').textContent !== 'Načítá se…',
+    { timeout: 60000 });
+  return { ...(await layout()), scale: deviceScale };
 }
 
 // The pixels of the canvas's area of the page as the screen shows them, in device pixels.
@@ -90,16 +142,40 @@ async function grab() {
     clip: { x: canvas.x, y: canvas.y, width: canvas.width, height: canvas.height },
   });
   const image = PNG.sync.read(Buffer.from(png));
-  const rgb = Buffer.alloc(image.width * image.height * 3);
-  for (let i = 0, j = 0; i < image.data.length; i += 4, j += 3) {
-    rgb[j] = image.data[i];
-    rgb[j + 1] = image.data[i + 1];
-    rgb[j + 2] = image.data[i + 2];
+  // A box of fractional device pixels may take in a column or row of the page beside it.
+  const width = Math.min(image.width, backing.width);
+  const height = Math.min(image.height, backing.height);
+  const rgb = Buffer.alloc(width * height * 3);
+  for (let y = 0, j = 0; y < height; ++y) {
+    for (let x = 0; x < width; ++x, j += 3) {
+      const i = (y * image.width + x) * 4;
+      rgb[j] = image.data[i];
+      rgb[j + 1] = image.data[i + 1];
+      rgb[j + 2] = image.data[i + 2];
+    }
   }
-  return { width: image.width, height: image.height, rgb: rgb.toString('base64') };
+  return { width, height, rgb: rgb.toString('base64') };
 }
 
-const at = (point) => [canvas.x + point[0], canvas.y + point[1]];
+const at = (point) => [canvas.x + (point[0] * canvas.width) / board[0],
+  canvas.y + (point[1] * canvas.height) / board[1]];
+
+// Raw mouse input, so that a release the page never saw can be left out (see "lose").
+const ButtonBits = { left: 1, right: 2, middle: 4 };
+async function mouse(type, button) {
+  const [x, y] = pointer;
+  await cdp.send('Input.dispatchMouseEvent',
+    { type, x, y, button, buttons, clickCount: type === 'mouseMoved' ? 0 : 1 });
+}
+
+// One touch event with the fingers now on the screen: [{id, at}], none for the last lift.
+async function touch(command) {
+  const touchPoints = (command.points ?? []).map((p) => {
+    const [x, y] = at(p.at);
+    return { x, y, id: p.id, radiusX: 1, radiusY: 1, force: 1 };
+  });
+  await cdp.send('Input.dispatchTouchEvent', { type: command.type, touchPoints });
+}
 
 // CPU seconds (user and system) of the browser and every process below it.
 function browserCpuSeconds() {
@@ -139,8 +215,10 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 // slide runs.
 async function frames(command) {
   const before = await page.title();
-  await page.mouse.move(...at(command.from));
-  await page.mouse.down({ button: 'left' });
+  pointer = at(command.from);
+  await mouse('mouseMoved', 'none');
+  buttons |= ButtonBits.left;
+  await mouse('mousePressed', 'left');
   await page.evaluate(() => {
     window.kostibalFrames = { count: 0, running: true };
     const tick = () => {
@@ -152,32 +230,105 @@ async function frames(command) {
     requestAnimationFrame(tick);
   });
   const started = Date.now();
-  await page.mouse.move(...at(command.to));
+  pointer = at(command.to);
+  await mouse('mouseMoved', 'none');
   await page.waitForFunction((t) => document.title !== t, { polling: 'raf', timeout: 10000 }, before);
   const elapsed = Date.now() - started;
   const count = await page.evaluate(() => {
     window.kostibalFrames.running = false;
     return window.kostibalFrames.count;
   });
-  await page.mouse.up({ button: 'left' });
+  buttons &= ~ButtonBits.left;
+  await mouse('mouseReleased', 'left');
   return { frames: count, ms: elapsed, title: await page.title() };
 }
 
+// A first visit on a phone, in a browser context of its own with nothing cached: the time from
+// the navigation to the first frame the game drew (its first WebGL draw, shown at the next
+// animation frame), and the bytes of every file of the site, as they are and gzip-compressed,
+// which is what a first visit brings over, the service worker's copies included.
+async function firstVisit(command) {
+  const context = await browser.createBrowserContext();
+  try {
+    const visit = await context.newPage();
+    await visit.setViewport({ width: command.width, height: command.height,
+      deviceScaleFactor: command.density, isMobile: true, hasTouch: true });
+    await visit.evaluateOnNewDocument(() => {
+      const mark = (proto) => {
+        for (const name of ['drawArrays', 'drawElements']) {
+          const draw = proto[name];
+          proto[name] = function (...args) {
+            if (window.kostibalFirstDraw === undefined) {
+              window.kostibalFirstDraw = performance.now();
+              requestAnimationFrame(() => { window.kostibalFirstFrame = performance.now(); });
+            }
+            return draw.apply(this, args);
+          };
+        }
+      };
+      mark(WebGLRenderingContext.prototype);
+    });
+    await visit.goto(server.url, { waitUntil: 'load' });
+    await visit.waitForFunction(() => window.kostibalFirstFrame !== undefined, { timeout: 60000 });
+    const firstFrameMs = await visit.evaluate(() => window.kostibalFirstFrame);
+    await visit.close();
+    return { firstFrameMs, ...siteBytes(resolve(site)) };
+  } finally {
+    await context.close();
+  }
+}
+
+function siteBytes(folder) {
+  let raw = 0;
+  let gzip = 0;
+  for (const entry of readdirSync(folder, { withFileTypes: true })) {
+    const path = join(folder, entry.name);
+    if (entry.isDirectory()) {
+      const inner = siteBytes(path);
+      raw += inner.raw;
+      gzip += inner.gzip;
+    } else if (!entry.name.endsWith('.gz')) {
+      const body = readFileSync(path);
+      raw += body.length;
+      gzip += gzipSync(body, { level: 9 }).length;
+    }
+  }
+  return { raw, gzip };
+}
+
 const handlers = {
+  firstVisit,
   start,
   title: async () => ({ title: await page.title() }),
+  layout,
+  screen,
+  // A JavaScript expression evaluated in the page; its value as JSON.
+  evaluate: async (c) => ({ value: JSON.stringify(await page.evaluate(c.expression)) }),
   grab,
   down: async (c) => {
-    await page.mouse.move(...at(c.at));
-    await page.mouse.down({ button: c.button });
+    pointer = at(c.at);
+    await mouse('mouseMoved', 'none');
+    buttons |= ButtonBits[c.button];
+    await mouse('mousePressed', c.button);
     return {};
   },
   move: async (c) => {
-    await page.mouse.move(...at(c.to), { steps: c.steps ?? 1 });
+    pointer = at(c.to);
+    await mouse('mouseMoved', 'none');
     return {};
   },
   up: async (c) => {
-    await page.mouse.up({ button: c.button });
+    buttons &= ~ButtonBits[c.button];
+    await mouse('mouseReleased', c.button);
+    return {};
+  },
+  // The button goes up where the page cannot see it (on the browser's box, say): no event.
+  lose: async (c) => {
+    buttons &= ~ButtonBits[c.button];
+    return {};
+  },
+  touch: async (c) => {
+    await touch(c);
     return {};
   },
   dialogs: async () => ({ dialogs }),
@@ -196,6 +347,152 @@ const handlers = {
     return {};
   },
   frames,
+  // Waits for the page's service worker to be active; reloads once when this visit installed
+  // it, as it then does not control the page yet.
+  worker: async () => {
+    const state = () => page.evaluate(async () => {
+      const limit = new Promise((_, reject) => setTimeout(
+        () => reject(new Error('no service worker became active')), 10000));
+      const registration = await Promise.race([navigator.serviceWorker.ready, limit]);
+      return { controlled: navigator.serviceWorker.controller !== null,
+        scope: registration.scope, caches: await caches.keys() };
+    });
+    const first = await state();
+    if (first.controlled) {
+      return { ...first, reloaded: false };
+    }
+    await start({ board });
+    return { ...(await state()), reloaded: true };
+  },
+  // The page loaded anew from its address, as start loads it, from wherever the browser now
+  // takes it.
+  reload: () => start({ board }),
+  // The page's server goes away as on a machine gone offline: its socket is closed, the
+  // browser's open connections are cut, and a new connection is refused.
+  offline: async () => {
+    const { port } = server.address();
+    const closed = new Promise((done) => server.close(done));
+    server.closeAllConnections();
+    await closed;
+    const refused = await new Promise((done) => {
+      const probe = new Socket();
+      probe.once('connect', () => {
+        probe.destroy();
+        done(false);
+      });
+      probe.once('error', (error) => done(error.code === 'ECONNREFUSED'));
+      probe.connect(port, '127.0.0.1');
+    });
+    return { refused };
+  },
+  // The server serves another folder (another build of the site) at the same address.
+  serve: async (c) => {
+    const { port } = server.address();
+    await handlers.offline();
+    server = await serve(resolve(c.folder), port);
+    return {};
+  },
+  // The page looks for a new worker (as every visit does) and waits until it is installed,
+  // waiting for this page to go.
+  update: async () => page.evaluate(async () => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    await registration.update();
+    const worker = registration.installing ?? registration.waiting;
+    if (worker) {
+      await new Promise((done, fail) => {
+        const settled = () => {
+          if (worker.state === 'installed') {
+            done();
+          } else if (worker.state === 'redundant') {
+            fail(new Error('the new worker failed to install'));
+          }
+        };
+        worker.addEventListener('statechange', settled);
+        settled();
+      });
+    }
+    return { waiting: registration.waiting !== null, caches: await caches.keys() };
+  }),
+  // The player leaves the page (an empty one in the tab): no page of the site stays open, and
+  // a worker that waited for that takes over, which this waits for.
+  leave: async () => {
+    const workers = await page.createCDPSession();
+    const versions = new Map();
+    let changed = () => {};
+    workers.on('ServiceWorker.workerVersionUpdated', (event) => {
+      for (const version of event.versions) {
+        versions.set(version.versionId, version.status);
+      }
+      changed();
+    });
+    await workers.send('ServiceWorker.enable');
+    await page.goto('about:blank');
+    const limit = Date.now() + 10000;
+    while ([...versions.values()].includes('installed') ||
+      ![...versions.values()].includes('activated')) {
+      if (Date.now() > limit) {
+        throw new Error(`no worker took over: ${JSON.stringify([...versions])}`);
+      }
+      await new Promise((done) => {
+        changed = done;
+        setTimeout(done, 100);
+      });
+    }
+    await workers.detach();
+    return {};
+  },
+  // The manifest the page links, as fetched and as Chromium read it, with what keeps the page
+  // from being installed, and the head of every icon it names read as a PNG.
+  manifest: async () => {
+    const fetched = await page.evaluate(async () => {
+      const link = document.querySelector('link[rel=manifest]');
+      const response = await fetch(link.href);
+      const manifest = await response.json();
+      const icons = [];
+      for (const icon of manifest.icons ?? []) {
+        const url = new URL(icon.src, response.url).href;
+        const answer = await fetch(url);
+        const head = new Uint8Array(await answer.arrayBuffer()).slice(0, 24);
+        icons.push({ src: icon.src, url, status: answer.status,
+          type: answer.headers.get('content-type'), head: Array.from(head) });
+      }
+      return { url: response.url, status: response.status,
+        type: response.headers.get('content-type'), manifest, icons };
+    });
+    const signature = [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a];
+    for (const icon of fetched.icons) {
+      const head = Buffer.from(icon.head);
+      delete icon.head;
+      // The signature, then the IHDR chunk: its length, its name, width and height.
+      icon.png = head.length === 24 && signature.every((b, i) => head[i] === b) &&
+        head.toString('latin1', 12, 16) === 'IHDR';
+      icon.width = icon.png ? head.readUInt32BE(16) : 0;
+      icon.height = icon.png ? head.readUInt32BE(20) : 0;
+    }
+    const client = await page.createCDPSession();
+    const parsed = await client.send('Page.getAppManifest');
+    const installable = await client.send('Page.getInstallabilityErrors');
+    await client.detach();
+    return { ...fetched, parsedUrl: parsed.url,
+      parseErrors: parsed.errors.map((e) => e.message),
+      installErrors: installable.installabilityErrors.map((e) => e.errorId) };
+  },
+  // The page under a host name of no local machine over plain http, which the browser does
+  // not count as secure (no service workers there); its requests still reach our server.
+  insecure: async () => {
+    const origin = 'http://kostibal.test/';
+    await page.setRequestInterception(true);
+    page.on('request', (request) => {
+      const url = request.url();
+      request.continue(url.startsWith(origin) ? { url: server.url + url.slice(origin.length) } : {});
+    });
+    await page.goto(origin, { waitUntil: 'load' });
+    await page.waitForFunction(() => document.getElementById('status').textContent !== 'Načítá se…',
+      { timeout: 60000 });
+    canvas = (await layout()).canvas;
+    return page.evaluate(() => ({ url: location.href, secure: window.isSecureContext,
+      workerApi: 'serviceWorker' in navigator }));
+  },
 };
 
 async function stop() {

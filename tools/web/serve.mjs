@@ -16,6 +16,9 @@ const Types = {
   '.wasm': 'application/wasm',
   '.txt': 'text/plain; charset=utf-8',
   '.data': 'application/octet-stream',
+  // The page's manifest and icons, for installing it.
+  '.webmanifest': 'application/manifest+json',
+  '.png': 'image/png',
 };
 
 // Starts serving folder; resolves to the server once it listens, with its URL.

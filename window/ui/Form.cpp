@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "Platform.h"
+
 namespace kostibal::ui {
 
 namespace {
@@ -60,7 +62,8 @@ Form::Form(const Options& options) : options_(options), caption_(options.Caption
     window_.reset(SDL_CreateWindow(caption_.c_str(), scaled(options.Left), scaled(options.Top),
                                    options.ClientWidth * options.Scale,
                                    options.ClientHeight * options.Scale,
-                                   SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI));
+                                   SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI |
+                                       PlatformWindowFlags()));
     if (!window_) {
         throw Error(std::string("cannot create a window: ") + SDL_GetError());
     }

@@ -74,6 +74,8 @@ public:
 
     // The topmost control whose bounds contain the client point, or nullptr.
     Control* ControlAt(int x, int y) const;
+    // Every control added, in the order they are painted.
+    const std::vector<Control*>& Controls() const { return controls_; }
     SDL_Window* Window() const { return window_.get(); }
     SDL_Renderer* Renderer() const { return renderer_.get(); }
     uint32_t WindowId() const { return windowId_; }

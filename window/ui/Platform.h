@@ -2,6 +2,7 @@
 // in a file of its own: PlatformLinux.cpp, PlatformWindows.cpp, PlatformWeb.cpp.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace kostibal::ui {
@@ -9,6 +10,9 @@ namespace kostibal::ui {
 // Sets SDL's hints for this platform's video drivers and display scaling; called once before
 // SDL's video starts.
 void PreparePlatformVideo();
+
+// SDL window flags this platform's windows are created with besides hidden and high-density.
+uint32_t PlatformWindowFlags();
 
 // Tells the player that the program cannot go on: message as one line on standard error and,
 // where a player may have no terminal to read it on, in a system message box titled caption

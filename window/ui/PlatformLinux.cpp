@@ -21,6 +21,9 @@ void PreparePlatformVideo() {
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
 }
 
+// A window of the desktop keeps the size its form asks for.
+uint32_t PlatformWindowFlags() { return 0; }
+
 // A program started from a desktop launcher has its standard error in the session's journal.
 void ReportFatalError(const std::string&, const std::string& message) {
     std::fprintf(stderr, "%s\n", message.c_str());

@@ -13,6 +13,11 @@ void PreparePlatformVideo() {
     SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
 }
 
+// The page sizes the canvas to the screen it is shown on: a resizable window follows the
+// canvas's CSS size, with a backing store of that size times the screen's density, and the
+// form's logical size maps the board onto it and pointer positions back into board pixels.
+uint32_t PlatformWindowFlags() { return SDL_WINDOW_RESIZABLE; }
+
 // Standard error is the browser's console; the page shows the line too (see the page's
 // printErr).
 void ReportFatalError(const std::string&, const std::string& message) {

@@ -14,6 +14,9 @@ void PreparePlatformVideo() {
     SDL_SetHint(SDL_HINT_WINDOWS_DPI_SCALING, "1");
 }
 
+// A window of the desktop keeps the size its form asks for.
+uint32_t PlatformWindowFlags() { return 0; }
+
 // A program started from Explorer has no console: the box is what the player sees.
 void ReportFatalError(const std::string& caption, const std::string& message) {
     std::fprintf(stderr, "%s\n", message.c_str());

@@ -6,16 +6,40 @@ set(KOSTIBAL_FACES_DIR "/usr/share/fonts/truetype/liberation2" CACHE PATH
 set(KOSTIBAL_SITE_DIR "${CMAKE_BINARY_DIR}/site")
 
 set(faces LiberationSans-Regular.ttf LiberationSans-Bold.ttf LiberationSans-Italic.ttf)
+# The whole faces would be most of the page's weight: what is built in is each face cut down
+# to the characters the game draws (FaceCharacters.txt), in faces/ beside the site. The cut
+# keeps everything that can change a drawn pixel: the hinting (instructions, cvt, fpgm, prep,
+# gasp, kept by pyftsubset's default), the kern table SDL_ttf kerns with, and every layout
+# feature for a shaper. Kept besides: all of the name table (copyright, licence) and the
+# outline of .notdef. Dropped: glyph names and FontForge's timestamp (FFTM), which nothing
+# draws with. tests/web/FaceTest.cpp checks the cut against the game's texts and the whole faces.
+find_program(KOSTIBAL_PYFTSUBSET pyftsubset REQUIRED)  # Debian package fonttools
+set(KOSTIBAL_FACE_CHARACTERS "${CMAKE_CURRENT_LIST_DIR}/FaceCharacters.txt")
+set(KOSTIBAL_SUBSET_FACES_DIR "${CMAKE_BINARY_DIR}/faces")
+file(MAKE_DIRECTORY "${KOSTIBAL_SUBSET_FACES_DIR}")
 set(embedded)
+set(subset_faces)
 foreach(face IN LISTS faces)
   if(NOT EXISTS "${KOSTIBAL_FACES_DIR}/${face}")
     message(FATAL_ERROR "${KOSTIBAL_FACES_DIR}/${face} is missing (Debian package fonts-liberation2)")
   endif()
+  set(subset "${KOSTIBAL_SUBSET_FACES_DIR}/${face}")
+  add_custom_command(OUTPUT "${subset}"
+    COMMAND "${KOSTIBAL_PYFTSUBSET}" "${KOSTIBAL_FACES_DIR}/${face}"
+            "--text-file=${KOSTIBAL_FACE_CHARACTERS}" "--output-file=${subset}"
+            --legacy-kern "--layout-features=*" "--name-IDs=*" --notdef-outline
+            --drop-tables+=FFTM
+    DEPENDS "${KOSTIBAL_FACES_DIR}/${face}" "${KOSTIBAL_FACE_CHARACTERS}"
+    COMMENT "Cutting ${face} down to the game's characters"
+    VERBATIM)
+  list(APPEND subset_faces "${subset}")
   # FontWeb.cpp opens them from /fonts/.
-  list(APPEND embedded "SHELL:--embed-file ${KOSTIBAL_FACES_DIR}/${face}@/fonts/${face}")
-  # A changed face links anew.
-  set_property(TARGET kostibal APPEND PROPERTY LINK_DEPENDS "${KOSTIBAL_FACES_DIR}/${face}")
+  list(APPEND embedded "SHELL:--embed-file ${subset}@/fonts/${face}")
+  # A changed cut links anew.
+  set_property(TARGET kostibal APPEND PROPERTY LINK_DEPENDS "${subset}")
 endforeach()
+add_custom_target(kostibal_faces DEPENDS ${subset_faces})
+add_dependencies(kostibal kostibal_faces)
 
 set_target_properties(kostibal PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${KOSTIBAL_SITE_DIR}"
                                           SUFFIX ".js")
@@ -40,3 +64,40 @@ foreach(library libsdl2 freetype libsdl2-ttf)
   endif()
   configure_file("${notice}" "${KOSTIBAL_SITE_DIR}/notices/${library}.txt" COPYONLY)
 endforeach()
+
+# Installing the page: its manifest, from the project's own name and version, and the globe's
+# icons drawn by the host's exporter (a cross build cannot run one of its own).
+set(KOSTIBAL_ICON_TOOL "" CACHE FILEPATH
+    "The host's kostibal_icon, which draws the page's icons (make web builds one)")
+if(NOT KOSTIBAL_ICON_TOOL)
+  message(FATAL_ERROR "The web page needs KOSTIBAL_ICON_TOOL: the kostibal_icon of a host "
+                      "build (make web builds one)")
+endif()
+string(SUBSTRING "${PROJECT_NAME}" 0 1 initial)
+string(TOUPPER "${initial}" initial)
+string(SUBSTRING "${PROJECT_NAME}" 1 -1 rest)
+set(KOSTIBAL_WEB_NAME "${initial}${rest}")
+configure_file(${CMAKE_CURRENT_LIST_DIR}/manifest.webmanifest.in
+               "${KOSTIBAL_SITE_DIR}/manifest.webmanifest" @ONLY)
+set(web_icons)
+foreach(size 192 512)
+  set(png "${KOSTIBAL_SITE_DIR}/icons/kostibal-${size}.png")
+  add_custom_command(OUTPUT "${png}"
+                     COMMAND ${CMAKE_COMMAND} -E make_directory "${KOSTIBAL_SITE_DIR}/icons"
+                     COMMAND ${KOSTIBAL_ICON_TOOL} "${png}" ${size}
+                     DEPENDS ${KOSTIBAL_ICON_TOOL}
+                     COMMENT "Drawing the page's ${size} x ${size} icon" VERBATIM)
+  list(APPEND web_icons "${png}")
+endforeach()
+
+# Playing offline: the service worker lists every file of the finished site and names its cache
+# after their contents. The folder is read anew on every build, so that no changed file of it,
+# whoever wrote it, can be missed; sw.js itself is only rewritten when its text changes.
+add_custom_target(kostibal_site ALL
+                  COMMAND ${CMAKE_COMMAND} -DSITE=${KOSTIBAL_SITE_DIR}
+                          -DTEMPLATE=${CMAKE_CURRENT_LIST_DIR}/sw.js.in
+                          -P ${CMAKE_CURRENT_LIST_DIR}/WebWorker.cmake
+                  DEPENDS ${web_icons} ${CMAKE_CURRENT_LIST_DIR}/WebWorker.cmake
+                          ${CMAKE_CURRENT_LIST_DIR}/sw.js.in
+                  COMMENT "Listing the site's files for its service worker" VERBATIM)
+add_dependencies(kostibal_site kostibal)
