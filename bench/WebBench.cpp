@@ -1,6 +1,6 @@
 // The web page's figures: the CPU its browser uses while nobody touches the board, against the
-// same browser showing an empty page (median of three five-second spans each), and how many
-// animation frames one slide takes.
+// same browser showing an empty page (median of three five-second spans each), how many
+// animation frames one slide takes, and what a first visit on a phone costs.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -75,5 +75,28 @@ void BM_WebFramesPerSlide(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_WebFramesPerSlide)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+// A first visit on a phone (360 x 740 CSS pixels at density 3), nothing cached: the time from
+// the navigation to the game's first frame, median of five visits, and the bytes a first visit
+// brings over (every file of the site, which the service worker keeps, gzip-compressed).
+void BM_WebFirstVisitOnAPhone(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        WebSession page;
+        state.ResumeTiming();
+        std::array<double, 5> times{};
+        WebSession::FirstVisitCost cost;
+        for (double& time : times) {
+            cost = page.FirstVisit({3.0, 360, 740, true});
+            time = cost.FirstFrameMilliseconds;
+        }
+        std::sort(times.begin(), times.end());
+        state.counters["first_frame_ms"] = times[2];
+        state.counters["page_wire_bytes"] = cost.PageWireBytes;
+        state.counters["site_bytes"] = cost.SiteBytes;
+        state.counters["site_gzip_bytes"] = cost.SiteGzipBytes;
+    }
+}
+BENCHMARK(BM_WebFirstVisitOnAPhone)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -259,7 +259,7 @@ TEST_P(WebScreenChangeTest, BoardFitsAnewAndPlaysOn) {
         EXPECT_LE(page.ScrollWidth, page.LayoutWidth);
         EXPECT_NEAR(page.BackingWidth, page.Canvas.Width * to.DeviceScale, 1.0);
         EXPECT_NEAR(page.BackingHeight, page.Canvas.Height * to.DeviceScale, 1.0);
-        if (to.Width >= 440 && to.Height >= 580) {
+        if (to.Width >= 440 && to.Height >= 560) {
             EXPECT_EQ(page.Canvas.Width, ClientWidth);
             EXPECT_EQ(page.Canvas.Height, ClientHeight);
         }

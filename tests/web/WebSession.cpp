@@ -43,6 +43,20 @@ const char* ButtonName(Button button) {
 
 json At(Point p) { return json::array({p.X, p.Y}); }
 
+// The way from from to to in steps of DragStep at the most, each taken by move and followed by
+// MoveDelay, as a hand moves.
+template <typename Move>
+void MoveInSteps(Point from, Point to, Move move) {
+    const int32_t dx = to.X - from.X;
+    const int32_t dy = to.Y - from.Y;
+    const int32_t steps =
+        std::max(1, (std::max(std::abs(dx), std::abs(dy)) + DragStep - 1) / DragStep);
+    for (int32_t i = 1; i <= steps; ++i) {
+        move(Point{from.X + dx * i / steps, from.Y + dy * i / steps});
+        std::this_thread::sleep_for(MoveDelay);
+    }
+}
+
 // Decodes standard base64; throws on anything else.
 std::vector<uint8_t> FromBase64(const std::string& text) {
     auto value = [](char c) -> int {
@@ -225,14 +239,7 @@ void WebSession::Touch(const std::string& type, const std::vector<Finger>& finge
 void WebSession::TouchDrag(Point from, Point to) {
     Touch("touchStart", {{1, from}});
     std::this_thread::sleep_for(SettleDelay);
-    const int32_t dx = to.X - from.X;
-    const int32_t dy = to.Y - from.Y;
-    const int32_t steps =
-        std::max(1, (std::max(std::abs(dx), std::abs(dy)) + DragStep - 1) / DragStep);
-    for (int32_t i = 1; i <= steps; ++i) {
-        Touch("touchMove", {{1, {from.X + dx * i / steps, from.Y + dy * i / steps}}});
-        std::this_thread::sleep_for(MoveDelay);
-    }
+    MoveInSteps(from, to, [&](Point at) { Touch("touchMove", {{1, at}}); });
     std::this_thread::sleep_for(SettleDelay);
     Touch("touchEnd", {});
 }
@@ -282,14 +289,7 @@ void WebSession::Drag(Button button, Point from, Point to) {
     std::this_thread::sleep_for(SettleDelay);
     Press(button, from);
     std::this_thread::sleep_for(SettleDelay);
-    const int32_t dx = to.X - from.X;
-    const int32_t dy = to.Y - from.Y;
-    const int32_t steps =
-        std::max(1, (std::max(std::abs(dx), std::abs(dy)) + DragStep - 1) / DragStep);
-    for (int32_t i = 1; i <= steps; ++i) {
-        MoveTo({from.X + dx * i / steps, from.Y + dy * i / steps});
-        std::this_thread::sleep_for(MoveDelay);
-    }
+    MoveInSteps(from, to, [&](Point at) { MoveTo(at); });
     std::this_thread::sleep_for(SettleDelay);
     Release(button);
 }
@@ -388,5 +388,17 @@ WebSession::WorkerState WebSession::AwaitNewWorker() {
 }
 
 void WebSession::LeavePage() { Call(R"({"cmd":"leave"})", CommandLimit); }
+
+WebSession::FirstVisitCost WebSession::FirstVisit(const Settings& phone) {
+    const json reply = Call(json{{"cmd", "firstVisit"},
+                                 {"width", phone.Width},
+                                 {"height", phone.Height},
+                                 {"density", phone.DeviceScale}}
+                                .dump(),
+                            StartLimit)
+                           .Body;
+    return {reply.at("firstFrameMs").get<double>(), reply.at("wire").get<double>(),
+            reply.at("raw").get<double>(), reply.at("gzip").get<double>()};
+}
 
 }  // namespace kostibal::e2e

@@ -120,6 +120,14 @@ public:
     // Presses at from and moves to to, which must start a slide; counts the animation frames
     // until the title changes, then releases.
     SlideTiming TimeSlide(Point from, Point to);
+    // What a first visit with nothing cached costs, on a phone of the given screen.
+    struct FirstVisitCost {
+        double FirstFrameMilliseconds = 0;  // from the navigation to the game's first frame
+        double PageWireBytes = 0;           // what the page's own requests took on the wire
+        double SiteBytes = 0;               // every file of the site, as it is
+        double SiteGzipBytes = 0;           // and each gzip-compressed, as a server sends it
+    };
+    FirstVisitCost FirstVisit(const Settings& phone);
 
     // The page's service worker once it is active, as the page sees it.
     struct WorkerState {

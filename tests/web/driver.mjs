@@ -7,10 +7,12 @@
 // The viewport is 640 × 720 CSS pixels unless given; "phone" makes it a mobile one with a
 // touch screen.
 //
-// Commands ({"cmd": ...}): "start", "title", "layout", "screen", "evaluate", "grab", "down", "move", "up",
-// "lose", "touch", "dialogs", "errors", "cpu", "blank", "frames", "firstVisit", "quit". Pointer and touch
-// points are in board pixels (start's "board" gives the board's size) and may lie outside the
-// canvas. Every answer has "ok"; a failed command answers "ok": false and "error".
+// Commands ({"cmd": ...}): the page: "start", "title", "layout", "screen", "evaluate",
+// "grab", "dialogs", "errors"; the pointer: "down", "move", "up", "lose", "touch"; offline and
+// installed: "worker", "reload", "offline", "serve", "update", "leave", "manifest",
+// "insecure"; the benchmarks: "cpu", "blank", "frames", "firstVisit"; and "quit". Pointer and
+// touch points are in board pixels (start's "board" gives the board's size) and may lie
+// outside the canvas. Every answer has "ok"; a failed command answers "ok": false and "error".
 import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { Socket } from 'node:net';
 import { tmpdir } from 'node:os';
@@ -245,8 +247,10 @@ async function frames(command) {
 
 // A first visit on a phone, in a browser context of its own with nothing cached: the time from
 // the navigation to the first frame the game drew (its first WebGL draw, shown at the next
-// animation frame), and the bytes of every file of the site, as they are and gzip-compressed,
-// which is what a first visit brings over, the service worker's copies included.
+// animation frame); the bytes the page's own requests took on the wire; and the bytes of every
+// file of the site, as they are and gzip-compressed, which is what a first visit brings over
+// once the service worker has its copies (it asks again for what the page fetched, which an
+// unchanged file answers without a body).
 async function firstVisit(command) {
   const context = await browser.createBrowserContext();
   try {
@@ -268,11 +272,15 @@ async function firstVisit(command) {
       };
       mark(WebGLRenderingContext.prototype);
     });
+    const network = await visit.createCDPSession();
+    await network.send('Network.enable');
+    let wire = 0;
+    network.on('Network.loadingFinished', (e) => { wire += e.encodedDataLength; });
     await visit.goto(server.url, { waitUntil: 'load' });
     await visit.waitForFunction(() => window.kostibalFirstFrame !== undefined, { timeout: 60000 });
     const firstFrameMs = await visit.evaluate(() => window.kostibalFirstFrame);
     await visit.close();
-    return { firstFrameMs, ...siteBytes(resolve(site)) };
+    return { firstFrameMs, wire, ...siteBytes(resolve(site)) };
   } finally {
     await context.close();
   }

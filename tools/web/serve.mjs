@@ -3,11 +3,15 @@
 //   node tools/web/serve.mjs FOLDER [PORT]
 //
 // Serves FOLDER on http://127.0.0.1:PORT/ (8080 unless given; 0 picks a free port) until
-// stopped. Also imported by the web tests, which start it on a free port of their own.
+// stopped, as a static host would: gzip-compressed where the browser takes it, and with a
+// validator that spares the body of a file asked for again unchanged. Also imported by the web
+// tests, which start it on a free port of their own.
+import { createHash } from 'node:crypto';
 import { createServer } from 'node:http';
 import { readFile, stat } from 'node:fs/promises';
 import { extname, join, normalize, resolve, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { gzipSync } from 'node:zlib';
 
 const Types = {
   '.html': 'text/html; charset=utf-8',
@@ -21,6 +25,9 @@ const Types = {
   '.png': 'image/png',
 };
 
+// What is worth compressing: everything but the icons, which PNG compresses already.
+const Compressible = new Set(['.html', '.js', '.wasm', '.txt', '.data', '.webmanifest']);
+
 // Starts serving folder; resolves to the server once it listens, with its URL.
 export async function serve(folder, port = 0) {
   const root = resolve(folder);
@@ -28,8 +35,15 @@ export async function serve(folder, port = 0) {
   if (!info || !info.isDirectory()) {
     throw new Error(`${folder} is not a folder`);
   }
+  const compressed = new Map();  // gzipped bodies by their files' tags
   const server = createServer(async (request, response) => {
-    const path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+    let path;
+    try {
+      path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+    } catch {
+      response.writeHead(400, { 'Content-Type': 'text/plain' }).end('bad request\n');
+      return;
+    }
     let file = normalize(join(root, path));
     if (file !== root && !file.startsWith(root + sep)) {
       response.writeHead(403).end();
@@ -40,11 +54,29 @@ export async function serve(folder, port = 0) {
     }
     try {
       const body = await readFile(file);
-      response.writeHead(200, {
+      // A validator, so that asking again (the service worker, a reload) costs no body while
+      // the file is unchanged; weak, as it stands for the compressed body too.
+      const tag = `W/"${createHash('sha256').update(body).digest('base64url').slice(0, 22)}"`;
+      const headers = {
         'Content-Type': Types[extname(file)] ?? 'application/octet-stream',
         'Cache-Control': 'no-cache',
-      });
-      response.end(request.method === 'HEAD' ? undefined : body);
+        ETag: tag,
+        Vary: 'Accept-Encoding',
+      };
+      if (request.headers['if-none-match'] === tag) {
+        response.writeHead(304, headers).end();
+        return;
+      }
+      // Compressed, as static hosts send it, wherever the browser takes it.
+      let sent = body;
+      if (Compressible.has(extname(file)) &&
+          /\bgzip\b/.test(request.headers['accept-encoding'] ?? '')) {
+        sent = compressed.get(tag) ?? gzipSync(body, { level: 9 });
+        compressed.set(tag, sent);
+        headers['Content-Encoding'] = 'gzip';
+      }
+      response.writeHead(200, headers);
+      response.end(request.method === 'HEAD' ? undefined : sent);
     } catch {
       response.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');
     }

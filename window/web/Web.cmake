@@ -14,6 +14,8 @@ set(faces LiberationSans-Regular.ttf LiberationSans-Bold.ttf LiberationSans-Ital
 # outline of .notdef. Dropped: glyph names and FontForge's timestamp (FFTM), which nothing
 # draws with. tests/web/FaceTest.cpp checks the cut against the game's texts and the whole faces.
 find_program(KOSTIBAL_PYFTSUBSET pyftsubset REQUIRED)  # Debian package fonttools
+# Debian's own Python, which has fonttools; a Python first on PATH may not.
+find_program(KOSTIBAL_FONTTOOLS_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
 set(KOSTIBAL_FACE_CHARACTERS "${CMAKE_CURRENT_LIST_DIR}/FaceCharacters.txt")
 set(KOSTIBAL_SUBSET_FACES_DIR "${CMAKE_BINARY_DIR}/faces")
 file(MAKE_DIRECTORY "${KOSTIBAL_SUBSET_FACES_DIR}")
@@ -29,7 +31,11 @@ foreach(face IN LISTS faces)
             "--text-file=${KOSTIBAL_FACE_CHARACTERS}" "--output-file=${subset}"
             --legacy-kern "--layout-features=*" "--name-IDs=*" --notdef-outline
             --drop-tables+=FFTM
+    # The faces' licence reserves their name for the faces as made: a cut goes by another.
+    COMMAND "${KOSTIBAL_FONTTOOLS_PYTHON}" "${PROJECT_SOURCE_DIR}/tools/web/rename-face"
+            "${subset}" "Liberation Sans" "Kostibal Sans"
     DEPENDS "${KOSTIBAL_FACES_DIR}/${face}" "${KOSTIBAL_FACE_CHARACTERS}"
+            "${PROJECT_SOURCE_DIR}/tools/web/rename-face"
     COMMENT "Cutting ${face} down to the game's characters"
     VERBATIM)
   list(APPEND subset_faces "${subset}")
