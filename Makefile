@@ -3,8 +3,9 @@
 # `make test-asan` runs every test again built with AddressSanitizer and UndefinedBehaviorSanitizer,
 # `make fuzz` runs the fuzzers for FUZZ_SECONDS each, `make soak` plays the game for a long while.
 # `make windows` cross-builds the Windows .exe files, `make test-windows` plays the 64-bit one
-# under Wine, `make windows-zip` packs it for players. `make web` builds the game as a web page,
-# `make serve` shows it, `make test-web` plays it in headless Chromium.
+# under Wine, `make windows-setup` builds its setup and `make windows-zip` packs it for players.
+# `make web` builds the game as a web page, `make serve` shows it, `make test-web` plays it in
+# headless Chromium.
 
 BUILD_DIR ?= build
 CMAKE_FLAGS ?=
@@ -38,6 +39,8 @@ WINDOWS_PACKAGES := g++ cmake make g++-mingw-w64-x86-64-posix g++-mingw-w64-i686
 TEST_WINDOWS_PACKAGES := $(WINDOWS_PACKAGES) wine wine64 icoutils libgtest-dev libgmock-dev \
 	libx11-dev xvfb xdotool
 ZIP_PACKAGES := zip
+# The setup: NSIS 3, which brings the 64-bit Unicode stub and Modern UI 2.
+SETUP_PACKAGES := nsis
 
 WINDOWS_DIR ?= build-windows
 WINDOWS_ARCHES := x86_64 i686
@@ -63,8 +66,8 @@ WEB_DRIVER_MODULES := tests/web/node_modules/.installed
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
 .PHONY: all build run test bench test-asan fuzz soak check-fresh windows test-windows windows-zip \
-	web serve test-web deps-run deps-test deps-sanitize deps-windows deps-test-windows deps-zip \
-	deps-web deps-browser build-sanitized clean
+	windows-setup web serve test-web deps-run deps-test deps-sanitize deps-windows deps-test-windows \
+	deps-zip deps-setup deps-web deps-browser build-sanitized clean
 
 all: build
 
@@ -101,6 +104,9 @@ deps-test-windows:
 
 deps-zip:
 	$(call install_missing,$(ZIP_PACKAGES))
+
+deps-setup:
+	$(call install_missing,$(SETUP_PACKAGES))
 
 deps-web:
 	$(call install_missing,$(WEB_PACKAGES))
@@ -194,7 +200,8 @@ windows: deps-windows
 		cmake -S . -B $(WINDOWS_DIR)/$$arch -DCMAKE_BUILD_TYPE=Release \
 			-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-$$arch.cmake \
 			-DKOSTIBAL_WINDOWS_PREFIX=$$1 -DKOSTIBAL_TESTS=OFF \
-			-DKOSTIBAL_ICON_TOOL=$(CURDIR)/$(WINDOWS_DIR)/host/tools/kostibal_icon $(CMAKE_FLAGS); \
+			-DKOSTIBAL_ICON_TOOL=$(CURDIR)/$(WINDOWS_DIR)/host/tools/kostibal_icon \
+			-DKOSTIBAL_SETUP_DIR=$(CURDIR)/$(WINDOWS_DIR) $(CMAKE_FLAGS); \
 		cmake --build $(WINDOWS_DIR)/$$arch -j $(JOBS) --target kostibal; \
 		shift; \
 	done
@@ -210,13 +217,20 @@ test-windows: windows deps-test-windows
 	cmake --build $(WINDOWS_DIR)/e2e -j $(JOBS)
 	ctest --test-dir $(WINDOWS_DIR)/e2e --output-on-failure
 
-# What a player downloads: the 64-bit game, its face and licence, and a read-me.
+# What a player downloads: the setup of the 64-bit game (window/windows/kostibal.nsi.in), which
+# installs it for one user, or the zip of the game, its faces, the licences and a read-me. NSIS is
+# installed before the build is configured, so that the build finds makensis.
+windows-setup: deps-setup windows
+	cmake --build $(WINDOWS_DIR)/x86_64 --target kostibal_setup
+	@ls -l $(WINDOWS_DIR)/kostibal-*-setup-x64.exe
+
 windows-zip: windows deps-zip
 	rm -rf $(WINDOWS_DIR)/zip && mkdir -p $(WINDOWS_DIR)/zip/Kostibal
 	cp $(WINDOWS_DIR)/x86_64/window/kostibal.exe $(WINDOWS_DIR)/x86_64/window/LiberationSans-*.ttf \
 		$(WINDOWS_DIR)/zip/Kostibal/
 	@# Text files with Windows line ends, for any editor there.
 	sed 's/$$/\r/' window/windows/README.txt > $(WINDOWS_DIR)/zip/Kostibal/README.txt
+	sed 's/$$/\r/' LICENSE > $(WINDOWS_DIR)/zip/Kostibal/LICENSE.txt
 	sed 's/$$/\r/' $(WINDOWS_DIR)/x86_64/window/LiberationSans-LICENSE.txt \
 		> $(WINDOWS_DIR)/zip/Kostibal/LiberationSans-LICENSE.txt
 	cd $(WINDOWS_DIR)/zip && rm -f ../kostibal-windows-x64.zip && zip -q -r -X ../kostibal-windows-x64.zip Kostibal

@@ -6,7 +6,7 @@ set(KOSTIBAL_MAINTAINER "The Kostibal developers <kostibal@maintainers.invalid>"
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kostibal)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR "The Kostibal developers")
+set(CPACK_PACKAGE_VENDOR "${KOSTIBAL_PUBLISHER}")
 set(CPACK_PACKAGE_CONTACT "${KOSTIBAL_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "sliding-block puzzle: bring the yellow square out")
 set(CPACK_PACKAGE_DESCRIPTION

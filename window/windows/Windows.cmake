@@ -1,5 +1,6 @@
 # The Windows build's own parts: the icon, version and manifest resources, a static link with
-# no console, and the face shipped beside the .exe for machines that lack the classic one.
+# no console, the face shipped beside the .exe for machines that lack the classic one, and for
+# the 64-bit build the player's setup (Setup.cmake).
 # Included by window/CMakeLists.txt, in the directory that defines the kostibal target.
 set(windows_source ${CMAKE_CURRENT_LIST_DIR})
 set(windows_binary ${CMAKE_CURRENT_BINARY_DIR}/windows)
@@ -16,6 +17,12 @@ add_custom_command(OUTPUT ${KOSTIBAL_ICON_FILE}
                    COMMAND ${KOSTIBAL_ICON_TOOL} ${KOSTIBAL_ICON_FILE}
                    DEPENDS ${KOSTIBAL_ICON_TOOL}
                    COMMENT "Writing the globe icon")
+
+# What Windows shows of the game, in the version resource, the manifest and the setup alike.
+set(KOSTIBAL_NAME Kostibal)
+set(KOSTIBAL_DESCRIPTION "Kostibal, a sliding-block puzzle")
+set(KOSTIBAL_VERSION_QUAD ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.0.0)
+file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE KOSTIBAL_COPYRIGHT REGEX "^Copyright " LIMIT_COUNT 1)
 
 set(KOSTIBAL_MANIFEST_FILE ${windows_binary}/kostibal.manifest)
 configure_file(${windows_source}/kostibal.manifest.in ${KOSTIBAL_MANIFEST_FILE} @ONLY)
@@ -51,3 +58,7 @@ add_custom_command(TARGET kostibal POST_BUILD
                    COMMAND ${CMAKE_COMMAND} -E copy ${KOSTIBAL_SHIPPED_FONT_LICENSE}
                            $<TARGET_FILE_DIR:kostibal>/LiberationSans-LICENSE.txt
                    COMMENT "Shipping Liberation Sans beside kostibal.exe")
+
+if(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
+  include(${windows_source}/Setup.cmake)
+endif()
