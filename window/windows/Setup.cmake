@@ -42,21 +42,22 @@ foreach(name ${setup_files})
 endforeach()
 list(JOIN install_lines "\n  " KOSTIBAL_SETUP_INSTALL)
 list(JOIN remove_lines "\n  " KOSTIBAL_SETUP_REMOVE)
-set(KOSTIBAL_SETUP_SCRIPT ${windows_binary}/kostibal.nsi)
-configure_file(${windows_source}/kostibal.nsi.in ${KOSTIBAL_SETUP_SCRIPT} @ONLY)
 
 # The setup keeps each file's time. Staged with the time of the commit built (or the
 # SOURCE_DATE_EPOCH given), two builds of one commit give the same bytes.
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
-  set(source_date $ENV{SOURCE_DATE_EPOCH})
+  set(KOSTIBAL_SOURCE_DATE $ENV{SOURCE_DATE_EPOCH})
 else()
   execute_process(COMMAND git log -1 --format=%ct WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-                  OUTPUT_VARIABLE source_date OUTPUT_STRIP_TRAILING_WHITESPACE
+                  OUTPUT_VARIABLE KOSTIBAL_SOURCE_DATE OUTPUT_STRIP_TRAILING_WHITESPACE
                   RESULT_VARIABLE git_result ERROR_QUIET)
-  if(NOT git_result EQUAL 0 OR NOT source_date)
-    file(TIMESTAMP ${PROJECT_SOURCE_DIR}/CMakeLists.txt source_date "%s" UTC)
+  if(NOT git_result EQUAL 0 OR NOT KOSTIBAL_SOURCE_DATE)
+    file(TIMESTAMP ${PROJECT_SOURCE_DIR}/CMakeLists.txt KOSTIBAL_SOURCE_DATE "%s" UTC)
   endif()
 endif()
+
+set(KOSTIBAL_SETUP_SCRIPT ${windows_binary}/kostibal.nsi)
+configure_file(${windows_source}/kostibal.nsi.in ${KOSTIBAL_SETUP_SCRIPT} @ONLY)
 
 if(KOSTIBAL_MAKENSIS)
   set(compile_setup COMMAND ${KOSTIBAL_MAKENSIS} -V2 -WX -INPUTCHARSET UTF8 ${KOSTIBAL_SETUP_SCRIPT})
@@ -68,7 +69,7 @@ add_custom_command(OUTPUT ${KOSTIBAL_SETUP_FILE}
                    COMMAND ${CMAKE_COMMAND} -E rm -rf ${KOSTIBAL_SETUP_STAGE}
                    COMMAND ${CMAKE_COMMAND} -E make_directory ${KOSTIBAL_SETUP_STAGE}
                    ${stage_commands}
-                   COMMAND touch -d @${source_date} ${staged}
+                   COMMAND touch -d @${KOSTIBAL_SOURCE_DATE} ${staged}
                    ${compile_setup}
                    DEPENDS kostibal ${shipped} ${text_sources} ${KOSTIBAL_ICON_FILE}
                            ${KOSTIBAL_SETUP_SCRIPT}
