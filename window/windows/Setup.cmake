@@ -8,6 +8,8 @@ find_program(KOSTIBAL_MAKENSIS makensis DOC "NSIS 3's compiler (Debian package n
 set(KOSTIBAL_SETUP_STAGE ${windows_binary}/setup)
 set(KOSTIBAL_SETUP_FILE ${KOSTIBAL_SETUP_DIR}/kostibal-${PROJECT_VERSION}-setup-x64.exe)
 set(KOSTIBAL_SETUP_GAME kostibal.exe)
+# The project's licence, installed and shown on the setup's licence page.
+set(KOSTIBAL_SETUP_LICENSE LICENSE.txt)
 
 # Every file the setup puts into the game's folder, by its name there, and the commands that
 # stage it under that name: the game and its faces as built, the texts with Windows line ends
@@ -21,7 +23,7 @@ foreach(face ${shipped})
   list(APPEND stage_commands COMMAND ${CMAKE_COMMAND} -E copy ${face} ${KOSTIBAL_SETUP_STAGE}/${name})
 endforeach()
 set(texts README.txt ${windows_source}/README.txt
-          LICENSE.txt ${PROJECT_SOURCE_DIR}/LICENSE
+          ${KOSTIBAL_SETUP_LICENSE} ${PROJECT_SOURCE_DIR}/LICENSE
           LiberationSans-LICENSE.txt ${KOSTIBAL_SHIPPED_FONT_LICENSE})
 set(text_sources)
 while(texts)
