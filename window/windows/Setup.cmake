@@ -1,8 +1,12 @@
 # The player's setup of the 64-bit game: kostibal.nsi.in configured with the project's values
 # and the files to install, compiled by NSIS 3 into kostibal-<version>-setup-x64.exe by the
 # target kostibal_setup (make windows-setup). Included by Windows.cmake, which names the shipped
-# faces (shipped) and the icon; the 32-bit build has no setup.
+# faces (shipped) and the icon.
 set(KOSTIBAL_SETUP_DIR ${CMAKE_BINARY_DIR} CACHE PATH "Where kostibal_setup writes the setup")
+# The setup is the 64-bit game's; the 32-bit build has none.
+if(NOT CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
+  return()
+endif()
 find_program(KOSTIBAL_MAKENSIS makensis DOC "NSIS 3's compiler (Debian package nsis)")
 
 set(KOSTIBAL_SETUP_STAGE ${windows_binary}/setup)

@@ -59,6 +59,4 @@ add_custom_command(TARGET kostibal POST_BUILD
                            $<TARGET_FILE_DIR:kostibal>/LiberationSans-LICENSE.txt
                    COMMENT "Shipping Liberation Sans beside kostibal.exe")
 
-if(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
-  include(${windows_source}/Setup.cmake)
-endif()
+include(${windows_source}/Setup.cmake)
