@@ -38,6 +38,8 @@ WINDOWS_PACKAGES := g++ cmake make g++-mingw-w64-x86-64-posix g++-mingw-w64-i686
 	dpkg-dev xz-utils fonts-liberation2 libpng-dev
 TEST_WINDOWS_PACKAGES := $(WINDOWS_PACKAGES) wine wine64 icoutils libgtest-dev libgmock-dev \
 	libx11-dev xvfb xdotool
+# The setup's tests read its shortcut with liblnk-utils' lnkinfo.
+TEST_WINDOWS_PACKAGES += liblnk-utils
 ZIP_PACKAGES := zip
 # The setup: NSIS 3, which brings the 64-bit Unicode stub and Modern UI 2.
 SETUP_PACKAGES := nsis
@@ -208,8 +210,8 @@ windows: deps-windows
 	@for arch in $(WINDOWS_ARCHES); do ls -l $(WINDOWS_DIR)/$$arch/window/kostibal.exe; done
 
 # The end-to-end suite, built for this machine, drives the 64-bit .exe under Wine on Xvfb; both
-# .exe files are checked as Windows images.
-test-windows: windows deps-test-windows
+# .exe files and the setup are checked as Windows images, and the setup is run under Wine.
+test-windows: windows-setup deps-test-windows
 	tools/windows/wine-prefix > $(WINDOWS_DIR)/wineprefix
 	cmake -S . -B $(WINDOWS_DIR)/e2e -DKOSTIBAL_WINDOW=OFF -DKOSTIBAL_TESTS=ON \
 		-DKOSTIBAL_WINDOWS_BUILDS=$(CURDIR)/$(WINDOWS_DIR) \

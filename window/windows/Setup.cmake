@@ -15,42 +15,33 @@ set(KOSTIBAL_SETUP_GAME kostibal.exe)
 # The project's licence, installed and shown on the setup's licence page.
 set(KOSTIBAL_SETUP_LICENSE LICENSE.txt)
 
-# Every file the setup puts into the game's folder, by its name there, and the commands that
-# stage it under that name: the game and its faces as built, the texts with Windows line ends
-# for any editor there, as in the zip.
-set(setup_files ${KOSTIBAL_SETUP_GAME})
-set(stage_commands COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:kostibal>
-                           ${KOSTIBAL_SETUP_STAGE}/${KOSTIBAL_SETUP_GAME})
+# Every file the setup puts into the game's folder: its name there, how it is staged (a copy,
+# or a text given Windows line ends) and where it comes from. The one list serves the installer,
+# which unpacks it, the uninstaller, which deletes it, and the staging (BuildSetup.cmake).
+set(setup_files ${KOSTIBAL_SETUP_GAME} copy $<TARGET_FILE:kostibal>)
 foreach(face ${shipped})
   get_filename_component(name ${face} NAME)
-  list(APPEND setup_files ${name})
-  list(APPEND stage_commands COMMAND ${CMAKE_COMMAND} -E copy ${face} ${KOSTIBAL_SETUP_STAGE}/${name})
+  list(APPEND setup_files ${name} copy ${face})
 endforeach()
-set(texts README.txt ${windows_source}/README.txt
-          ${KOSTIBAL_SETUP_LICENSE} ${PROJECT_SOURCE_DIR}/LICENSE
-          LiberationSans-LICENSE.txt ${KOSTIBAL_SHIPPED_FONT_LICENSE})
-set(text_sources)
-while(texts)
-  list(POP_FRONT texts name source)
-  list(APPEND setup_files ${name})
-  list(APPEND text_sources ${source})
-  list(APPEND stage_commands COMMAND sed "s/$/\\r/" ${source} > ${KOSTIBAL_SETUP_STAGE}/${name})
-endwhile()
+list(APPEND setup_files README.txt text ${windows_source}/README.txt
+                        ${KOSTIBAL_SETUP_LICENSE} text ${PROJECT_SOURCE_DIR}/LICENSE
+                        LiberationSans-LICENSE.txt text ${KOSTIBAL_SHIPPED_FONT_LICENSE})
 
-# The one list, written out twice: what the installer unpacks and what the uninstaller deletes.
 set(install_lines)
 set(remove_lines)
-set(staged)
-foreach(name ${setup_files})
+set(sources)
+set(files ${setup_files})
+while(files)
+  list(POP_FRONT files name kind source)
   list(APPEND install_lines "File \"\${STAGE}/${name}\"")
   list(APPEND remove_lines "Delete \"$INSTDIR\\${name}\"")
-  list(APPEND staged ${KOSTIBAL_SETUP_STAGE}/${name})
-endforeach()
+  list(APPEND sources ${source})
+endwhile()
 list(JOIN install_lines "\n  " KOSTIBAL_SETUP_INSTALL)
 list(JOIN remove_lines "\n  " KOSTIBAL_SETUP_REMOVE)
 
-# The setup keeps each file's time. Staged with the time of the commit built (or the
-# SOURCE_DATE_EPOCH given), two builds of one commit give the same bytes.
+# The files' time: that of the commit built, or the SOURCE_DATE_EPOCH given. Each make windows
+# configures anew, so a new commit writes a new script below and the setup is built again.
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
   set(KOSTIBAL_SOURCE_DATE $ENV{SOURCE_DATE_EPOCH})
 else()
@@ -65,19 +56,19 @@ endif()
 set(KOSTIBAL_SETUP_SCRIPT ${windows_binary}/kostibal.nsi)
 configure_file(${windows_source}/kostibal.nsi.in ${KOSTIBAL_SETUP_SCRIPT} @ONLY)
 
-if(KOSTIBAL_MAKENSIS)
-  set(compile_setup COMMAND ${KOSTIBAL_MAKENSIS} -V2 -WX -INPUTCHARSET UTF8 ${KOSTIBAL_SETUP_SCRIPT})
-else()
-  set(compile_setup COMMAND ${CMAKE_COMMAND} -E echo "makensis is missing (Debian package nsis)"
-                    COMMAND ${CMAKE_COMMAND} -E false)
-endif()
+# What BuildSetup.cmake reads; the tests read it too, to build the setup once more.
+set(KOSTIBAL_SETUP_INPUTS ${windows_binary}/setup-inputs.cmake)
+file(GENERATE OUTPUT ${KOSTIBAL_SETUP_INPUTS} CONTENT
+"set(setup_script [[${KOSTIBAL_SETUP_SCRIPT}]])
+set(setup_files [[${setup_files}]])
+set(setup_date ${KOSTIBAL_SOURCE_DATE})
+set(setup_makensis [[${KOSTIBAL_MAKENSIS}]])
+")
 add_custom_command(OUTPUT ${KOSTIBAL_SETUP_FILE}
-                   COMMAND ${CMAKE_COMMAND} -E rm -rf ${KOSTIBAL_SETUP_STAGE}
-                   COMMAND ${CMAKE_COMMAND} -E make_directory ${KOSTIBAL_SETUP_STAGE}
-                   ${stage_commands}
-                   COMMAND touch -d @${KOSTIBAL_SOURCE_DATE} ${staged}
-                   ${compile_setup}
-                   DEPENDS kostibal ${shipped} ${text_sources} ${KOSTIBAL_ICON_FILE}
-                           ${KOSTIBAL_SETUP_SCRIPT}
+                   COMMAND ${CMAKE_COMMAND} -DINPUTS=${KOSTIBAL_SETUP_INPUTS}
+                           -DSTAGE=${KOSTIBAL_SETUP_STAGE} -DOUTPUT=${KOSTIBAL_SETUP_FILE}
+                           -P ${windows_source}/BuildSetup.cmake
+                   DEPENDS kostibal ${sources} ${KOSTIBAL_ICON_FILE} ${KOSTIBAL_SETUP_SCRIPT}
+                           ${KOSTIBAL_SETUP_INPUTS} ${windows_source}/BuildSetup.cmake
                    COMMENT "Building the setup ${KOSTIBAL_SETUP_FILE}" VERBATIM)
 add_custom_target(kostibal_setup DEPENDS ${KOSTIBAL_SETUP_FILE})
