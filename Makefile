@@ -3,7 +3,8 @@
 # `make test-asan` runs every test again built with AddressSanitizer and UndefinedBehaviorSanitizer,
 # `make fuzz` runs the fuzzers for FUZZ_SECONDS each, `make soak` plays the game for a long while.
 # `make windows` cross-builds the Windows .exe files, `make test-windows` plays the 64-bit one
-# under Wine, `make windows-setup` builds its setup and `make windows-zip` packs it for players.
+# under Wine and runs its setup there, `make windows-setup` builds the setup and `make windows-zip`
+# packs the game in a zip for players.
 # `make web` builds the game as a web page, `make serve` shows it, `make test-web` plays it in
 # headless Chromium.
 
