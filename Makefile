@@ -135,10 +135,13 @@ test: deps-test
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS) -LE web
 
-# The benchmarks include the web page's figures, so they build the page and its driver too.
-bench: deps-test deps-browser web $(WEB_DRIVER_MODULES)
+# The benchmarks include the web page's figures, so they build the page and its driver too, and
+# the Windows build's start-up under Wine, so they cross-build it and a bare window beside it.
+bench: deps-test deps-browser web $(WEB_DRIVER_MODULES) windows deps-test-windows
+	cmake --build $(WINDOWS_DIR)/x86_64 -j $(JOBS) --target bare_window
 	cmake -S . -B $(BUILD_DIR) -DKOSTIBAL_TESTS=ON -DKOSTIBAL_BENCH=ON \
-		-DKOSTIBAL_WEB_SITE=$(WEB_SITE) $(CMAKE_FLAGS)
+		-DKOSTIBAL_WEB_SITE=$(WEB_SITE) -DKOSTIBAL_BENCH_WINDOWS_BUILD=$(CURDIR)/$(WINDOWS_DIR)/x86_64 \
+		-DKOSTIBAL_BENCH_WINEPREFIX=$$(tools/windows/wine-prefix) $(CMAKE_FLAGS)
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 	$(BUILD_DIR)/bench/kostibal_bench
 

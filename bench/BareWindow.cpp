@@ -1,13 +1,15 @@
 // The floor that the game's start-up is measured against: the least an SDL program does to show
 // a window of the game's size with the game's renderer. It creates the window hidden, presents
 // one frame of the board's background, shows the window and waits for events until it is
-// closed.
+// closed. With --texture it also draws one texture (a yellow square where the game's stands),
+// to show what a renderer's first texture costs by itself.
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstring>
 
-int main(int, char**) {
+int main(int argc, char** argv) {
     SDL_SetMainReady();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "bare_window: %s\n", SDL_GetError());
@@ -24,17 +26,35 @@ int main(int, char**) {
         SDL_Quit();
         return 1;
     }
-    SDL_SetRenderDrawColor(renderer, 0xD4, 0xD0, 0xC8, 0xFF);
-    SDL_RenderClear(renderer);
-    SDL_RenderPresent(renderer);
+    SDL_Texture* texture = nullptr;
+    if (argc > 1 && std::strcmp(argv[1], "--texture") == 0) {
+        SDL_Surface* square = SDL_CreateRGBSurfaceWithFormat(0, 200, 200, 32, SDL_PIXELFORMAT_RGB888);
+        if (square) {
+            SDL_FillRect(square, nullptr, SDL_MapRGB(square->format, 0xFF, 0xC3, 0x00));
+            texture = SDL_CreateTextureFromSurface(renderer, square);
+            SDL_FreeSurface(square);
+        }
+    }
+    const SDL_Rect where{104, 4, 200, 200};
+    const auto draw = [&] {
+        SDL_SetRenderDrawColor(renderer, 0xD4, 0xD0, 0xC8, 0xFF);
+        SDL_RenderClear(renderer);
+        if (texture) {
+            SDL_RenderCopy(renderer, texture, nullptr, &where);
+        }
+        SDL_RenderPresent(renderer);
+    };
+    draw();
     SDL_ShowWindow(window);
     SDL_Event event;
     while (SDL_WaitEvent(&event) && event.type != SDL_QUIT) {
         // A shown window is drawn again whenever it is exposed, as the game's is.
         if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) {
-            SDL_RenderClear(renderer);
-            SDL_RenderPresent(renderer);
+            draw();
         }
+    }
+    if (texture) {
+        SDL_DestroyTexture(texture);
     }
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
