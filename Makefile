@@ -154,15 +154,21 @@ test-asan: build-sanitized
 	ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
 
 # Each fuzzer starts from its seed corpus in the repository and adds what it finds to a corpus
-# of its own in the build folder; a failing input is kept there as crash-* or timeout-*.
+# of its own in the build folder; a failing input is kept there as crash-* or timeout-*. Each
+# fuzzer's last line gives its inputs and events per second; they are repeated at the end. A
+# fuzzer that does not end well after its time (one stuck after a failure) is stopped.
 fuzz: build-sanitized
 	@for f in logic window; do \
 		mkdir -p $(SANITIZE_DIR)/fuzz/$$f-corpus && \
 		echo "Fuzzing the $$f layer for $(FUZZ_SECONDS) s" && \
-		$(SANITIZE_DIR)/tests/fuzz/fuzz_$$f -max_total_time=$(FUZZ_SECONDS) -timeout=30 \
+		{ timeout --kill-after=10 $$(($(FUZZ_SECONDS) + 300)) \
+			$(SANITIZE_DIR)/tests/fuzz/fuzz_$$f -max_total_time=$(FUZZ_SECONDS) -timeout=30 \
 			-print_final_stats=1 -artifact_prefix=$(SANITIZE_DIR)/fuzz/$$f- \
-			$(SANITIZE_DIR)/fuzz/$$f-corpus tests/fuzz/corpus/$$f || exit 1; \
-	done
+			$(SANITIZE_DIR)/fuzz/$$f-corpus tests/fuzz/corpus/$$f 2>&1; \
+			echo $$? > $(SANITIZE_DIR)/fuzz/$$f.status; } | tee $(SANITIZE_DIR)/fuzz/$$f.log; \
+		[ "$$(cat $(SANITIZE_DIR)/fuzz/$$f.status)" = 0 ] || exit 1; \
+	done; \
+	for f in logic window; do grep "^$$f fuzzer: .*/s" $(SANITIZE_DIR)/fuzz/$$f.log; done
 
 # Not in CI: a quarter of an hour or so of the real window under Xvfb (tests/e2e/Soak.cpp).
 soak: deps-test

@@ -14,6 +14,7 @@
 // byte, then the events); it runs no idle pass.
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -33,17 +34,23 @@ using testing::BoardWatch;
 using testing::FakePlatform;
 using testing::FakeWindow;
 
-// Totals over the whole run, printed when the process ends.
+// Totals over the whole run, printed with their rates when the process ends.
 struct RunTotals {
     uint64_t Inputs = 0;
     uint64_t Events = 0;
+    std::chrono::steady_clock::time_point Start = std::chrono::steady_clock::now();
 };
 RunTotals totals;
 
 void PrintTotals() {
-    std::fprintf(stderr, "logic fuzzer: %llu inputs, %llu events\n",
+    const double seconds = std::max(
+        1e-3,
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - totals.Start).count());
+    std::fprintf(stderr,
+                 "logic fuzzer: %llu inputs, %llu events in %.1f s: %.0f inputs/s, %.0f events/s\n",
                  static_cast<unsigned long long>(totals.Inputs),
-                 static_cast<unsigned long long>(totals.Events));
+                 static_cast<unsigned long long>(totals.Events), seconds, totals.Inputs / seconds,
+                 totals.Events / seconds);
 }
 
 using fuzz::Bytes;

@@ -1,9 +1,10 @@
 // libFuzzer target: the input's bytes become SDL events for the real game window, headless (SDL's
 // offscreen driver), and every drawn frame and the board after every event are checked.
 //
-// Each input plays a fresh TForm1 on one application, from the start board or, when the first
-// byte is odd, with the square one push from the win box. An event is one operation byte and its
-// operands; its low four bits say what it is:
+// Each input plays a TForm1 on one application, from the start board or, when the first byte
+// is odd, with the square one push from the win box. The window is kept from one input to the
+// next while it stays open, and set back as a fresh one starts. An event is one operation byte and
+// its operands; its low four bits say what it is:
 //   0-3   pointer motion         4-5  a button goes down   6-7  a button goes up
 //   8     a window event         9    a request to quit (only when its operand byte is 0)
 //   10    the renderer's textures or device lost           11   a key
@@ -15,9 +16,21 @@
 // between the steps of a slide. A win box takes a mode byte, a count and that many events: the
 // system's box (its events wait behind it, as SDL's own box leaves them) or the layer's own
 // MessageDialog, which then handles them, OK and its keys included, before it is closed.
+// Bit 6 of a button event loses it on the way, as SDL loses a press it believes no change or a
+// release made over another program's window; the pointer's real buttons, which the layer may
+// ask for, follow every button event, lost or not.
+//
+// Besides the board, the layer's own rules are checked at every pointer event a control gets:
+// a left press captures the control under the pointer, and everything goes to it until the
+// left button's release ends the capture; no control gets a left release without its press;
+// the box closes only on a click on OK, a key that closes it, a close box, or an ending.
+// Each frame is checked where it is drawn, against an owner map of the field made from the
+// logic's pieces; at start the check is shown a frame misdrawn on purpose, which it must catch.
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -31,6 +44,7 @@
 #include "FuzzBytes.h"
 #include "PieceTiles.h"
 #include "Unit1.h"
+#include "ui/Button.h"
 #include "ui/MessageDialog.h"
 
 namespace kostibal {
@@ -38,22 +52,28 @@ namespace {
 
 using testing::BoardWatch;
 
-// Totals over the whole run, printed when the process ends.
+// Totals over the whole run, printed with their rates when the process ends.
 struct RunTotals {
     uint64_t Inputs = 0;
     uint64_t Events = 0;
     uint64_t Frames = 0;
     uint64_t Boxes = 0;
+    std::chrono::steady_clock::time_point Start = std::chrono::steady_clock::now();
 };
 RunTotals totals;
 
 void PrintTotals() {
+    const double seconds = std::max(
+        1e-3,
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - totals.Start).count());
     std::fprintf(stderr,
-                 "window fuzzer: %llu inputs, %llu events, %llu frames checked, %llu boxes\n",
+                 "window fuzzer: %llu inputs, %llu events, %llu frames checked, %llu boxes in "
+                 "%.1f s: %.0f inputs/s, %.0f events/s\n",
                  static_cast<unsigned long long>(totals.Inputs),
                  static_cast<unsigned long long>(totals.Events),
                  static_cast<unsigned long long>(totals.Frames),
-                 static_cast<unsigned long long>(totals.Boxes));
+                 static_cast<unsigned long long>(totals.Boxes), seconds, totals.Inputs / seconds,
+                 totals.Events / seconds);
 }
 
 std::unique_ptr<ui::Application> application;
@@ -65,122 +85,299 @@ std::unique_ptr<ui::Application> application;
 
 using fuzz::Bytes;
 
-bool IsTileColour(ui::Color c) {
-    for (Tile tile : {Tile::Yellow, Tile::Red, Tile::Blue, Tile::Green}) {
-        const TileColors colours = ColorsOf(tile);
-        if (c == colours.Face || c == colours.Dark || c == colours.Light) {
-            return true;
-        }
-    }
-    return false;
-}
+uint32_t Packed(ui::Color c) { return uint32_t{c.R} << 16 | uint32_t{c.G} << 8 | c.B; }
 
-// Added last to the main form, so that it paints after everything else: it reads back each
-// frame before it is presented and compares it with where the logic says the pieces stand.
-// Its bounds are empty, so no pointer event ever reaches it.
+// Added last to the main form, so that it paints after everything else: it looks at each
+// frame where it is drawn, before it is presented, and compares it with where the logic says
+// the pieces stand. Its bounds are empty, so no pointer event ever reaches it.
 class FrameCheck : public ui::Control {
 public:
-    FrameCheck(const Puzzle& puzzle, std::function<void()> betweenSteps)
-        : puzzle_(puzzle), betweenSteps_(std::move(betweenSteps)) {}
+    using FaultHandler = std::function<void(const std::string& fault)>;
+
+    FrameCheck(const Puzzle& puzzle, std::function<void()> afterFrame, FaultHandler onFault)
+        : puzzle_(puzzle), afterFrame_(std::move(afterFrame)), onFault_(std::move(onFault)) {
+        for (std::size_t i = 0; i < PieceCount; ++i) {
+            const TileColors colours = ColorsOf(puzzle_.Pieces()[i].TileKind);
+            pieceColours_[i] = {Packed(colours.Face), Packed(colours.Dark), Packed(colours.Light)};
+        }
+        std::size_t n = 0;
+        for (Tile tile : {Tile::Yellow, Tile::Red, Tile::Blue, Tile::Green}) {
+            const TileColors colours = ColorsOf(tile);
+            for (ui::Color c : {colours.Face, colours.Dark, colours.Light}) {
+                tileColours_[n++] = Packed(c);
+            }
+        }
+    }
 
     void Paint(SDL_Renderer* renderer) override {
         ++totals.Frames;
-        int width = 0, height = 0;
-        if (SDL_GetRendererOutputSize(renderer, &width, &height) != 0) {
-            Fail(std::string("cannot size the frame: ") + SDL_GetError());
-        }
-        pixels_.resize(static_cast<std::size_t>(width) * height);
-        if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels_.data(),
-                                 width * 4) != 0) {
-            Fail(std::string("cannot read the frame back: ") + SDL_GetError());
-        }
-        const int scale = std::max(1, width / BoardGeometry::ClientWidth);
-        const auto at = [&](int32_t x, int32_t y) {
-            const uint32_t p = pixels_[static_cast<std::size_t>(y * scale) * width + x * scale];
-            return ui::Color{static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8),
-                             static_cast<uint8_t>(p)};
-        };
-        const std::string fault = testing::BoardFault(puzzle_);
+        const std::string fault = Fault(renderer);
         if (!fault.empty()) {
-            Fail("a frame drew an illegal board: " + fault);
+            onFault_(fault);
         }
-        // Every pixel of a piece shows its tile; a pixel of the field that no piece covers shows
-        // none. Rows and columns are sampled, and every pixel along each piece's edges, inside
-        // and out, is looked at.
-        const auto owner = [&](int32_t x, int32_t y) -> const Piece* {
-            for (const Piece& piece : puzzle_.Pieces()) {
-                if (piece.Contains(x, y)) {
-                    return &piece;
+        afterFrame_();
+    }
+
+private:
+    static constexpr int32_t FieldWidth = BoardGeometry::FieldRight - BoardGeometry::FieldLeft;
+    static constexpr int32_t FieldHeight = BoardGeometry::FieldBottom - BoardGeometry::FieldTop;
+
+    // Left out of the coverage that guides the fuzzer: its branches say nothing of the game's,
+    // and tracing them took most of a frame's time.
+    __attribute__((no_sanitize("coverage"))) std::string Fault(SDL_Renderer* renderer) {
+        std::string fault = testing::BoardFault(puzzle_);
+        if (!fault.empty()) {
+            return "a frame drew an illegal board: " + fault;
+        }
+        // The field is looked at where the software renderer drew it, in the window's own
+        // surface, with no read-back; one device pixel of each block is looked at.
+        if (SDL_RenderFlush(renderer) != 0) {
+            return std::string("cannot finish the frame: ") + SDL_GetError();
+        }
+        const SDL_Surface* surface = SDL_GetWindowSurface(SDL_RenderGetWindow(renderer));
+        if (surface == nullptr) {
+            return std::string("cannot find the frame: ") + SDL_GetError();
+        }
+        if (surface->format->BytesPerPixel != 4 || surface->format->Rmask != 0xFF0000 ||
+            surface->format->Gmask != 0xFF00 || surface->format->Bmask != 0xFF) {
+            return std::string("the frame is drawn in ") +
+                   SDL_GetPixelFormatName(surface->format->format) + ", not in 32-bit RGB";
+        }
+        const int scale = std::max(1, surface->w / BoardGeometry::ClientWidth);
+        frame_ = static_cast<const uint32_t*>(surface->pixels);
+        rowPixels_ = surface->pitch / 4;
+        scale_ = scale;
+        // Which piece the logic says covers each pixel of the field, -1 for none.
+        owners_.assign(static_cast<std::size_t>(FieldWidth) * FieldHeight, -1);
+        for (std::size_t i = 0; i < PieceCount; ++i) {
+            const Piece& piece = puzzle_.Pieces()[i];
+            const int32_t left = piece.Left - BoardGeometry::FieldLeft;
+            const int32_t top = piece.Top - BoardGeometry::FieldTop;
+            for (int32_t y = top; y < top + piece.Height; ++y) {
+                std::fill_n(owners_.begin() + (static_cast<std::ptrdiff_t>(y) * FieldWidth + left),
+                            piece.Width, static_cast<int8_t>(i));
+            }
+        }
+        int32_t x = 0, y = 0;
+        if (!Mismatch(x, y)) {
+            return "";
+        }
+        return Describe(x, y);
+    }
+
+    // The first pixel looked at that does not show what the owner map says stands there.
+    // Every pixel of a piece shows its tile; a pixel of the field that no piece covers shows
+    // none. Rows and columns are sampled, and every pixel along each piece's edges, inside and
+    // out, is looked at: some ten thousand a frame, so kept plain.
+    __attribute__((no_sanitize("coverage"))) bool Mismatch(int32_t& x, int32_t& y) const {
+        for (y = BoardGeometry::FieldTop; y < BoardGeometry::FieldBottom; y += 7) {
+            for (x = BoardGeometry::FieldLeft; x < BoardGeometry::FieldRight; x += 7) {
+                if (!Shows(x, y)) {
+                    return true;
                 }
-            }
-            return nullptr;
-        };
-        const auto look = [&](int32_t x, int32_t y) {
-            if (x < BoardGeometry::FieldLeft || x >= BoardGeometry::FieldRight ||
-                y < BoardGeometry::FieldTop || y >= BoardGeometry::FieldBottom) {
-                return;
-            }
-            const ui::Color c = at(x, y);
-            const Piece* piece = owner(x, y);
-            if (piece == nullptr) {
-                if (IsTileColour(c)) {
-                    Fail("the frame shows a piece's colour at (" + std::to_string(x) + ", " +
-                         std::to_string(y) + ") where no piece stands");
-                }
-                return;
-            }
-            const TileColors colours = ColorsOf(piece->TileKind);
-            if (!(c == colours.Face || c == colours.Dark || c == colours.Light)) {
-                Fail("the frame does not show " + std::string(piece->Name) + " at (" +
-                     std::to_string(x) + ", " + std::to_string(y) + "), where it stands at (" +
-                     std::to_string(piece->Left) + ", " + std::to_string(piece->Top) + ")");
-            }
-        };
-        for (int32_t y = BoardGeometry::FieldTop; y < BoardGeometry::FieldBottom; y += 7) {
-            for (int32_t x = BoardGeometry::FieldLeft; x < BoardGeometry::FieldRight; x += 7) {
-                look(x, y);
             }
         }
         for (const Piece& piece : puzzle_.Pieces()) {
             const int32_t right = piece.Left + piece.Width, bottom = piece.Top + piece.Height;
-            for (int32_t x = piece.Left - 1; x <= right; ++x) {
-                for (int32_t y : {piece.Top - 1, piece.Top, bottom - 1, bottom}) {
-                    look(x, y);
+            const int32_t rows[] = {piece.Top - 1, piece.Top, bottom - 1, bottom};
+            const int32_t columns[] = {piece.Left - 1, piece.Left, right - 1, right};
+            for (x = piece.Left - 1; x <= right; ++x) {
+                for (int32_t row : rows) {
+                    if (!Shows(x, y = row)) {
+                        return true;
+                    }
                 }
             }
-            for (int32_t y = piece.Top; y < bottom; ++y) {
-                for (int32_t x : {piece.Left - 1, piece.Left, right - 1, right}) {
-                    look(x, y);
+            for (y = piece.Top; y < bottom; ++y) {
+                for (int32_t column : columns) {
+                    if (!Shows(x = column, y)) {
+                        return true;
+                    }
                 }
             }
         }
-        if (puzzle_.SlideRunning()) {
-            betweenSteps_();
+        return false;
+    }
+
+    // Whether the frame's pixel at client (x, y) shows what the owner map says stands there;
+    // outside the field, always.
+    __attribute__((no_sanitize("coverage"))) bool Shows(int32_t x, int32_t y) const {
+        const int32_t fx = x - BoardGeometry::FieldLeft, fy = y - BoardGeometry::FieldTop;
+        if (fx < 0 || fx >= FieldWidth || fy < 0 || fy >= FieldHeight) {
+            return true;
+        }
+        const uint32_t c =
+            frame_[static_cast<std::size_t>(y * scale_) * rowPixels_ + x * scale_] & 0xFFFFFF;
+        const int8_t owner = owners_[static_cast<std::size_t>(fy) * FieldWidth + fx];
+        if (owner < 0) {
+            for (uint32_t tile : tileColours_) {
+                if (c == tile) {
+                    return false;
+                }
+            }
+            return true;
+        }
+        for (uint32_t own : pieceColours_[static_cast<std::size_t>(owner)]) {
+            if (c == own) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    std::string Describe(int32_t x, int32_t y) const {
+        const std::string at = "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+        const int8_t owner =
+            owners_[static_cast<std::size_t>(y - BoardGeometry::FieldTop) * FieldWidth +
+                    (x - BoardGeometry::FieldLeft)];
+        if (owner < 0) {
+            return "the frame shows a piece's colour at " + at + " where no piece stands";
+        }
+        const Piece& piece = puzzle_.Pieces()[static_cast<std::size_t>(owner)];
+        return "the frame does not show " + std::string(piece.Name) + " at " + at +
+               ", where it stands at (" + std::to_string(piece.Left) + ", " +
+               std::to_string(piece.Top) + ")";
+    }
+
+    const Puzzle& puzzle_;
+    std::function<void()> afterFrame_;
+    FaultHandler onFault_;
+    std::array<std::array<uint32_t, 3>, PieceCount> pieceColours_{};
+    std::array<uint32_t, 12> tileColours_{};
+    const uint32_t* frame_ = nullptr;  // the frame being checked, scale_ device pixels a pixel
+    int rowPixels_ = 0;
+    int scale_ = 1;
+    // Shared by every check, so that no input pays for allocating it anew.
+    static inline std::vector<int8_t> owners_;
+};
+
+// Watches every pointer event that reaches a control of one form against the layer's rules
+// for the left button's capture. The form's own word on the capture is compared at every
+// event a control gets and wherever the caller knows at most one event has passed (Sync);
+// a press on the bare form reaches no control, and is learnt from it there.
+class PointerWatch {
+public:
+    // Wraps the handlers of every control of form; with synced false, the caller cannot
+    // compare after every event, and only the release rule is checked.
+    PointerWatch(ui::Form& form, bool synced) : form_(form), synced_(synced) {
+        for (ui::Control* control : form.Controls()) {
+            Wrap(*control, &ui::Control::OnMouseDown, Kind::Down);
+            Wrap(*control, &ui::Control::OnMouseMove, Kind::Move);
+            Wrap(*control, &ui::Control::OnMouseUp, Kind::Up);
+        }
+    }
+
+    void Sync() {
+        if (!synced_) {
+            return;
+        }
+        if (form_.Capturing() && form_.Captor() == nullptr) {
+            captor_ = nullptr;  // a press on the bare form, which reaches no control
+            return;
+        }
+        if (form_.Capturing() && form_.Captor() != captor_) {
+            Fail("the capture went to a control that had no left press");
+        }
+        if (!form_.Capturing() && captor_ != nullptr) {
+            Fail("a capture ended without the left button's release");
         }
     }
 
 private:
-    const Puzzle& puzzle_;
-    std::function<void()> betweenSteps_;
-    std::vector<uint32_t> pixels_;
+    enum class Kind { Down, Move, Up };
+
+    void Wrap(ui::Control& control, ui::MouseHandler ui::Control::*handler, Kind kind) {
+        control.*handler = [this, kind, original = control.*handler](ui::Control& sender,
+                                                                     const ui::MouseEvent& e) {
+            Note(sender, kind, e);
+            if (original) {
+                original(sender, e);
+            }
+        };
+    }
+
+    void Note(const ui::Control& sender, Kind kind, const ui::MouseEvent& e) {
+        const ui::Bounds b = sender.GetBounds();
+        const bool under = form_.ControlAt(b.X + e.X, b.Y + e.Y) == &sender;
+        const bool left = kind != Kind::Move && e.Button == ui::MouseButton::Left;
+        if (kind == Kind::Down && left) {
+            if (!under) {
+                Fail("a left press went to a control not under the pointer");
+            }
+            captor_ = &sender;
+        } else if (captor_ != nullptr) {
+            if (&sender != captor_) {
+                Fail("a control got an event while another held the capture");
+            }
+            if (kind == Kind::Up && left) {
+                captor_ = nullptr;
+            }
+        } else if (kind == Kind::Up && left) {
+            Fail("a control got a left release without its press");
+        } else if (synced_ && !under) {
+            Fail("a control got an event away from the pointer with no capture standing");
+        }
+        Sync();
+    }
+
+    ui::Form& form_;
+    bool synced_;
+    const ui::Control* captor_ = nullptr;  // who took the last left press, until its release
 };
+
+// The main window with the checks added to it, kept from one input to the next for as long as
+// it stays open: making a window and drawing it the first time cost more than most inputs.
+struct Rig {
+    Rig() {
+        form1.Form().Add(check);
+        pointer.emplace(form1.Form(), true);
+        form1.Show();
+    }
+    TForm1 form1{*application};
+    std::function<void()> AfterFrame;  // the running input's
+    FrameCheck check{form1.Board(),
+                     [this] {
+                         if (AfterFrame) {
+                             AfterFrame();
+                         }
+                     },
+                     [](const std::string& fault) { Fail(fault); }};
+    std::optional<PointerWatch> pointer;  // made once the form has all its controls
+};
+std::unique_ptr<Rig> rig;
 
 class Session {
 public:
-    explicit Session(Bytes& bytes)
-        : bytes_(bytes), check_(form1_.Board(), [this] { BetweenSteps(); }) {
+    explicit Session(Bytes& bytes) : bytes_(bytes), form1_(rig->form1), pointer_(*rig->pointer) {
+        // The window as a fresh one starts: no slide, no button held, the pointer at the
+        // origin, the start board and its caption.
+        form1_.RemoveIdleHandler();
+        form1_.Form().SetPointerButtons(Buttons());
+        form1_.Form().EndModal();
+        SDL_Event origin{};
+        origin.type = SDL_MOUSEMOTION;
+        origin.motion.windowID = mainId();
+        form1_.Form().HandleEvent(origin);
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        form1_.Board().Pieces() = StartPieces();
+        form1_.Board().Session() = PuzzleSession{};
+        form1_.FormCreate();
+        form1_.SetCaption("Kostibal");
         // The first byte picks the start: the game's, or the square one push from the box.
         if (bytes_.Next() % 2 == 1) {
             testing::PlaceNearWin(form1_.Board());
         }
         watch_.emplace(form1_.Board());
-        form1_.Form().Add(check_);
+        rig->AfterFrame = [this] { AfterFrame(); };
         application->SetMessageBoxFunction([this](const std::string& text,
                                                   const std::string& caption,
                                                   std::string&) { return Box(text, caption); });
-        form1_.Show();
+        form1_.Form().Repaint();
         Settle();
     }
+    ~Session() { rig->AfterFrame = nullptr; }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
 
     void Run() {
         while (!bytes_.Empty() && !form1_.Form().Closed()) {
@@ -195,9 +392,14 @@ public:
 private:
     uint32_t mainId() { return form1_.Form().WindowId(); }
 
+    ui::PointerButtons Buttons() {
+        return {[this] { return believed_; }, [this] { return real_; }};
+    }
+
     // The loop until it would sleep, then the board as the player would find it.
     void Settle() {
         application->ProcessUntilIdle(form1_.Form());
+        pointer_.Sync();
         const std::string fault =
             watch_->Fault(form1_.Form().Caption(), application->HasIdleHandler());
         if (!fault.empty()) {
@@ -211,6 +413,14 @@ private:
             if (SDL_PushEvent(&*event) < 0) {
                 Fail(std::string("cannot queue an event: ") + SDL_GetError());
             }
+        }
+    }
+
+    // A frame is drawn after at most one event since the last: the capture is compared there.
+    void AfterFrame() {
+        pointer_.Sync();
+        if (form1_.Board().SlideRunning()) {
+            BetweenSteps();
         }
     }
 
@@ -235,10 +445,32 @@ private:
         }
         ui::MessageDialog dialog(text, caption, application->DesktopScale());
         const uint32_t boxId = dialog.Window().WindowId();
+        dialog.Window().SetPointerButtons(Buttons());
+        const PointerWatch watch(dialog.Window(), false);
+        bool clicked = false;
+        for (ui::Control* control : dialog.Window().Controls()) {
+            if (auto* ok = dynamic_cast<ui::Button*>(control)) {
+                ok->OnClick = [&clicked, original = ok->OnClick] {
+                    clicked = true;
+                    original();
+                };
+            }
+        }
+        // What the box will take, in order: what waited already, then these events.
+        std::vector<SDL_Event> sequence(static_cast<std::size_t>(
+            std::max(0, SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT))));
+        SDL_PeepEvents(sequence.data(), static_cast<int>(sequence.size()), SDL_PEEKEVENT,
+                       SDL_FIRSTEVENT, SDL_LASTEVENT);
+        const auto send = [&](std::optional<SDL_Event> event) {
+            if (event) {
+                sequence.push_back(*event);
+                Push(event);
+            }
+        };
         for (int i = 0; i < count && !bytes_.Empty(); ++i) {
             // Half of the events are meant for the box, the rest for the main window.
             const uint8_t op = bytes_.Next();
-            Push(Decode(op, (op & 0x80) != 0 ? boxId : mainId()));
+            send(Decode(op, (op & 0x80) != 0 ? boxId : mainId()));
         }
         // Whatever the events did, the player then presses Return on the box.
         SDL_Event ok{};
@@ -246,9 +478,55 @@ private:
         ok.key.windowID = boxId;
         ok.key.state = SDL_PRESSED;
         ok.key.keysym.sym = SDLK_RETURN;
-        Push(ok);
+        send(ok);
+        // Behind them a mark, which tells how far the box read.
+        SDL_Event mark{};
+        mark.type = SDL_USEREVENT;
+        Push(mark);
         application->RunOwnMessageBox(dialog);
+        CheckBoxEnd(sequence, boxId, clicked);
         return true;
+    }
+
+    // The box closes on the first event that closes it, and on no other.
+    void CheckBoxEnd(const std::vector<SDL_Event>& sequence, uint32_t boxId, bool clicked) {
+        std::vector<SDL_Event> left(sequence.size() + 1);
+        const int waiting = SDL_PeepEvents(left.data(), static_cast<int>(left.size()),
+                                           SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+        std::size_t unread = 0;
+        while (static_cast<int>(unread) < waiting && left[unread].type != SDL_USEREVENT) {
+            ++unread;
+        }
+        if (static_cast<int>(unread) == waiting) {
+            Fail("the box stayed open past a Return on it");
+        }
+        SDL_FlushEvent(SDL_USEREVENT);
+        const std::size_t read = sequence.size() - unread;
+        const auto closes = [&](const SDL_Event& e) {
+            switch (e.type) {
+                case SDL_QUIT: return true;
+                case SDL_WINDOWEVENT:
+                    return e.window.event == SDL_WINDOWEVENT_CLOSE &&
+                           (e.window.windowID == boxId || e.window.windowID == mainId());
+                case SDL_KEYDOWN: {
+                    const SDL_Keycode key = e.key.keysym.sym;
+                    return e.key.windowID == boxId && (key == SDLK_RETURN || key == SDLK_KP_ENTER ||
+                                                       key == SDLK_SPACE || key == SDLK_ESCAPE);
+                }
+                default: return false;
+            }
+        };
+        for (std::size_t i = 0; i + 1 < read; ++i) {
+            if (closes(sequence[i])) {
+                Fail("the box stayed open after an event that closes it");
+            }
+        }
+        const SDL_Event& last = sequence[read - 1];
+        const bool click =
+            clicked && last.type == SDL_MOUSEBUTTONUP && last.button.windowID == boxId;
+        if (clicked != click || !(closes(last) || click)) {
+            Fail("the box closed on an event that is no click, no key of its and no ending");
+        }
     }
 
     std::optional<SDL_Event> Decode(uint8_t op, uint32_t window) {
@@ -268,6 +546,14 @@ private:
             event.button.state = kind < 6 ? SDL_PRESSED : SDL_RELEASED;
             event.button.clicks = static_cast<uint8_t>(1 + (which >> 6));
             Where(op, event.button.x, event.button.y);
+            const uint32_t mask =
+                event.button.button <= SDL_BUTTON_X2 ? SDL_BUTTON(event.button.button) : 0;
+            const bool down = kind < 6;
+            real_ = down ? real_ | mask : real_ & ~mask;
+            if ((op & 0x40) != 0) {
+                return std::nullopt;  // lost on the way: SDL goes on believing what it did
+            }
+            believed_ = down ? believed_ | mask : believed_ & ~mask;
         } else if (kind == 8) {
             static constexpr SDL_WindowEventID windowEvents[] = {
                 SDL_WINDOWEVENT_SHOWN,          SDL_WINDOWEVENT_HIDDEN,
@@ -336,11 +622,66 @@ private:
     }
 
     Bytes& bytes_;
-    TForm1 form1_{*application};
+    TForm1& form1_;
+    PointerWatch& pointer_;
     std::optional<BoardWatch> watch_;  // made once the start board is laid
-    FrameCheck check_;
     int32_t lastX_ = 200, lastY_ = 250;
+    uint32_t believed_ = 0;  // the buttons SDL believes held, from the events it sent
+    uint32_t real_ = 0;      // the buttons the pointer really holds
 };
+
+// Paints over the board as a faulty window would: nothing, a piece one pixel to the right of
+// where it stands, or a piece's colour on an empty cell of the start board.
+class Misdraw : public ui::Control {
+public:
+    enum class Fault { None, PieceShifted, ColourOnEmptyCell };
+    explicit Misdraw(const Puzzle& puzzle) : puzzle_(puzzle) {}
+    Fault Kind = Fault::None;
+
+    void Paint(SDL_Renderer* renderer) override {
+        const Piece& piece = puzzle_.Pieces()[0];
+        const ui::Color face = ColorsOf(piece.TileKind).Face;
+        const auto fill = [&](int x, int y, int w, int h, ui::Color c) {
+            const SDL_Rect rect{x, y, w, h};
+            SDL_SetRenderDrawColor(renderer, c.R, c.G, c.B, 255);
+            SDL_RenderFillRect(renderer, &rect);
+        };
+        if (Kind == Fault::PieceShifted) {
+            fill(piece.Left, piece.Top, 1, piece.Height, ui::ButtonFace);
+            fill(piece.Left + piece.Width, piece.Top, 1, piece.Height, face);
+        } else if (Kind == Fault::ColourOnEmptyCell) {
+            fill(150, 450, 7, 7, face);
+        }
+    }
+
+private:
+    const Puzzle& puzzle_;
+};
+
+// The check is shown a frame drawn right and two drawn wrong before any input: it must pass
+// the one and catch the others.
+void CheckTheFrameCheck() {
+    TForm1 form1(*application);
+    Misdraw misdraw(form1.Board());
+    std::string caught;
+    FrameCheck check(
+        form1.Board(), [] {}, [&](const std::string& fault) { caught = fault; });
+    form1.Form().Add(misdraw);
+    form1.Form().Add(check);
+    for (Misdraw::Fault fault :
+         {Misdraw::Fault::None, Misdraw::Fault::PieceShifted, Misdraw::Fault::ColourOnEmptyCell}) {
+        misdraw.Kind = fault;
+        caught.clear();
+        form1.Form().Repaint();
+        if (fault == Misdraw::Fault::None && !caught.empty()) {
+            Fail("the frame check faults a frame drawn right: " + caught);
+        }
+        if (fault != Misdraw::Fault::None && caught.empty()) {
+            Fail("the frame check misses a misdrawn piece");
+        }
+    }
+    totals.Frames = 0;
+}
 
 }  // namespace
 }  // namespace kostibal
@@ -353,8 +694,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
     kostibal::application = std::make_unique<kostibal::ui::Application>();
+    kostibal::CheckTheFrameCheck();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     std::atexit([] {
         kostibal::PrintTotals();
+        kostibal::rig.reset();
         kostibal::application.reset();
     });
     return 0;
@@ -363,14 +707,21 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     ++kostibal::totals.Inputs;
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    if (!kostibal::rig) {
+        kostibal::rig = std::make_unique<kostibal::Rig>();
+    }
     {
         kostibal::Bytes bytes(data, size);
         kostibal::Session session(bytes);
         session.Run();
     }
-    // The next input's window runs on the same application: nothing of this one may stay.
-    if (kostibal::application->HasIdleHandler()) {
-        kostibal::Fail("a window gone in the middle of a slide left its idle handler behind");
+    // A window closed is made anew for the next input, on the same application: nothing of
+    // this one may stay.
+    if (kostibal::rig->form1.Form().Closed()) {
+        kostibal::rig.reset();
+        if (kostibal::application->HasIdleHandler()) {
+            kostibal::Fail("a window gone in the middle of a slide left its idle handler behind");
+        }
     }
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     return 0;

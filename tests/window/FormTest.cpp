@@ -45,14 +45,23 @@ protected:
         form.Add(a);
         form.Add(b);
         form.Add(c);
+        form.SetPointerButtons({[this] { return believed; }, [this] { return real; }});
     }
     void Send(const SDL_Event& event) { form.HandleEvent(event); }
     void Press(uint8_t button, int x, int y) { Send(ButtonEvent(form, true, button, x, y)); }
     void Release(uint8_t button, int x, int y) { Send(ButtonEvent(form, false, button, x, y)); }
-    void Move(int x, int y) { Send(MotionEvent(form, x, y)); }
+    // A move, with the buttons SDL believes held as it reports them.
+    void Move(int x, int y, uint32_t sdlBelieves = 0) {
+        SDL_Event event = MotionEvent(form, x, y);
+        event.motion.state = sdlBelieves;
+        Send(event);
+    }
 
     ui::Application app;
     ui::Form form{ui::Form::Options{"routing", 60, 30}};
+    // The pointer's buttons as SDL believes them held and as they are, for the form to ask.
+    uint32_t believed = 0;
+    uint32_t real = 0;
     std::vector<std::string> log;
     Recorder a{"A", {0, 0, 20, 20}, log};
     Recorder b{"B", {20, 0, 20, 20}, log};
@@ -120,6 +129,81 @@ TEST_F(FormTest, LostReleaseDoesNotKeepTheCaptureForever) {
     Press(SDL_BUTTON_LEFT, 25, 15);  // its release went missing
     Move(5, 15);
     EXPECT_EQ(log.back(), "B move -15,15");
+}
+
+// A second left press while the capture stands starts a new one on the control under the
+// pointer: that control, not the first, gets the moves and the release.
+TEST_F(FormTest, ASecondPressWhileTheCaptureStandsCapturesAfresh) {
+    Press(SDL_BUTTON_LEFT, 5, 15);
+    Press(SDL_BUTTON_LEFT, 25, 15);
+    Move(5, 15);
+    Release(SDL_BUTTON_LEFT, 50, 25);
+    Move(5, 15);
+    EXPECT_EQ(log, (std::vector<std::string>{"A down left 5,15", "B down left 5,15",
+                                             "B move -15,15", "B up left 30,25", "A move 5,15"}));
+}
+
+// SDL's pointer quirks. When a box takes the keyboard, a release may reach another program's
+// window and SDL goes on believing the button held; it then drops the next press of it as no
+// change and reports only its release. The form tells from the pointer's real state.
+TEST_F(FormTest, APressSdlDroppedArrivesBeforeItsReleaseWithNoMoveBetween) {
+    Move(5, 15, SDL_BUTTON_LMASK);    // SDL believes the left button held; it is not
+    Release(SDL_BUTTON_LEFT, 5, 15);  // its press was dropped, and no move came between
+    Move(25, 15);
+    EXPECT_EQ(log, (std::vector<std::string>{"A move 5,15", "A down left 5,15", "A up left 5,15",
+                                             "B move 5,15"}));
+}
+
+TEST_F(FormTest, APressSdlDroppedArrivesWhereItWasMadeWhenAMoveFollowsIt) {
+    Move(5, 15, SDL_BUTTON_LMASK);
+    real = SDL_BUTTON_LMASK;  // pressed over A, and SDL dropped it
+    Move(25, 15, SDL_BUTTON_LMASK);
+    real = 0;
+    Release(SDL_BUTTON_LEFT, 50, 25);
+    EXPECT_EQ(log, (std::vector<std::string>{"A move 5,15", "A down left 5,15", "A move 25,15",
+                                             "A up left 50,25"}));
+}
+
+TEST_F(FormTest, AButtonReallyHeldIsNoDroppedPress) {
+    // SDL is right: the left button went down over another window and is still down.
+    real = SDL_BUTTON_LMASK;
+    Move(5, 15, SDL_BUTTON_LMASK);
+    Move(25, 15, SDL_BUTTON_LMASK);
+    real = 0;
+    Release(SDL_BUTTON_LEFT, 25, 15);
+    EXPECT_EQ(log, (std::vector<std::string>{"A move 5,15", "B move 5,15"}))
+        << "no control had its press, so none gets its release";
+}
+
+// After a box: the buttons held when it opened were released then; SDL may still believe one
+// held that is up, or one that is still down.
+TEST_F(FormTest, AfterABoxAButtonSdlBelievesHeldIsTakenAtItsWord) {
+    struct Case {
+        const char* What;
+        uint32_t Real;  // the pointer's buttons when the box closes
+        std::vector<std::string> Expected;
+    };
+    const Case cases[] = {
+        // Released over another program's window: the next press is dropped, its release
+        // comes alone, with no move between.
+        {"released behind SDL's back",
+         0,
+         {"A down left 5,15", "A up left 5,15", "B down left 5,15", "B up left 5,15"}},
+        // Still down: its release comes once the box is gone, and it was counted already.
+        {"still held", SDL_BUTTON_LMASK, {"A down left 5,15", "A up left 5,15"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        log.clear();
+        Press(SDL_BUTTON_LEFT, 5, 15);
+        believed = SDL_BUTTON_LMASK;
+        real = c.Real;
+        form.EndModal();
+        Release(SDL_BUTTON_LEFT, 25, 15);
+        believed = 0;
+        real = 0;
+        EXPECT_EQ(log, c.Expected);
+    }
 }
 
 // After a modal box: what was queued while it was open is dropped, and buttons held when it

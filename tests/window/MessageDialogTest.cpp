@@ -199,6 +199,20 @@ TEST_F(MessageDialogTest, OnlyAClickThatStartsAndEndsOnOkClosesIt) {
     }
 }
 
+// The left button's last release went to another program's window while the box held the
+// keyboard, so SDL believes it held and drops the press on OK; only the release arrives, with
+// no move after the press. That is still a click.
+TEST_F(MessageDialogTest, AClickOnOkWhosePressSdlDroppedClosesIt) {
+    dialog.Window().SetPointerButtons(
+        {[] { return uint32_t{SDL_BUTTON_LMASK}; }, [] { return uint32_t{0}; }});
+    const int x = Ok().X + Ok().W / 2, y = Ok().Y + Ok().H / 2;
+    SDL_Event motion = MotionEvent(dialog.Window(), x, y);
+    motion.motion.state = SDL_BUTTON_LMASK;
+    Push(motion);
+    Push(ButtonEvent(dialog.Window(), false, SDL_BUTTON_LEFT, x, y));
+    EXPECT_EQ(RunThenQuit(), Outcome::Confirmed);
+}
+
 TEST_F(MessageDialogTest, OtherWindowsGetTheirEventsAndMayEndTheBox) {
     Push(WindowEvent(Id() + 100, SDL_WINDOWEVENT_EXPOSED));
     SDL_Event motion = MotionEvent(dialog.Window(), 5, 5);

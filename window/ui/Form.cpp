@@ -249,7 +249,7 @@ void Form::EndModal() {
         }
     }
     staleButtons_ = 0;
-    NoteButtonsReleasedUnseen(SDL_GetMouseState(nullptr, nullptr));
+    NoteButtonsReleasedUnseen(pointerButtons_.Believed());
 }
 
 void Form::NoteButtonsReleasedUnseen(uint32_t believed) {
@@ -268,7 +268,7 @@ void Form::NoteButtonsReleasedUnseen(uint32_t believed) {
     if (suspects == 0) {
         return;
     }
-    const uint32_t real = SDL_GetGlobalMouseState(nullptr, nullptr);
+    const uint32_t real = pointerButtons_.Real();
     for (MouseButton button : AllButtons) {
         if ((suspects & BitOf(button)) != 0 && (real & SdlMaskOf(button)) == 0) {
             staleButtons_ |= BitOf(button);
@@ -280,7 +280,7 @@ void Form::CatchUpMissedPresses() {
     if (staleButtons_ == 0) {
         return;
     }
-    const uint32_t real = SDL_GetGlobalMouseState(nullptr, nullptr);
+    const uint32_t real = pointerButtons_.Real();
     for (MouseButton button : AllButtons) {
         if ((staleButtons_ & BitOf(button)) != 0 && (real & SdlMaskOf(button)) != 0) {
             staleButtons_ &= static_cast<uint8_t>(~BitOf(button));
@@ -301,6 +301,11 @@ void Form::Press(MouseButton button, int clicks) {
 }
 
 void Form::Release(MouseButton button) {
+    // Its press went to another window, or its release was counted already when a box closed:
+    // a control would see a release without a press.
+    if ((heldButtons_ & BitOf(button)) == 0) {
+        return;
+    }
     Control* target = capturing_ ? captured_ : ControlAt(lastX_, lastY_);
     heldButtons_ &= static_cast<uint8_t>(~BitOf(button));
     if (button == MouseButton::Left) {

@@ -4,8 +4,10 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Basics.h"
@@ -21,6 +23,14 @@ struct WindowDeleter {
 // Owns an SDL renderer and destroys it.
 struct RendererDeleter {
     void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
+};
+
+// Where a form learns the state of the pointer's buttons, in SDL's button masks: what SDL
+// believes held, and what the pointer really holds. SDL's own by default; tests stand in for
+// both, since SDL's offscreen driver has no pointer.
+struct PointerButtons {
+    std::function<uint32_t()> Believed = [] { return SDL_GetMouseState(nullptr, nullptr); };
+    std::function<uint32_t()> Real = [] { return SDL_GetGlobalMouseState(nullptr, nullptr); };
 };
 
 // A window of fixed size whose client area is drawn from its controls. Pointer events go to the
@@ -68,10 +78,15 @@ public:
     // After a modal box: pointer events queued while it was open are dropped, and every button
     // held when it opened counts as released.
     void EndModal();
+    // Replaces where the form learns the pointer's buttons.
+    void SetPointerButtons(PointerButtons buttons) { pointerButtons_ = std::move(buttons); }
 
     void Close() { closed_ = true; }
     bool Closed() const { return closed_; }
 
+    // Whether a left press's capture stands, and who holds it (nullptr: the bare form).
+    bool Capturing() const { return capturing_; }
+    const Control* Captor() const { return captured_; }
     // The topmost control whose bounds contain the client point, or nullptr.
     Control* ControlAt(int x, int y) const;
     // Every control added, in the order they are painted.
@@ -84,7 +99,8 @@ private:
     void Draw();
     // The button goes down at the last pointer position; a left press captures the pointer.
     void Press(MouseButton button, int clicks);
-    // The button goes up at the last pointer position; a left release ends the capture.
+    // The button goes up at the last pointer position; a left release ends the capture. A
+    // release of a button the form does not hold reaches nobody.
     void Release(MouseButton button);
     // Buttons SDL wrongly believes held, and their next presses, found from the pointer's real
     // state.
@@ -101,6 +117,7 @@ private:
     std::vector<Control*> controls_;
     uint64_t frames_ = 0;
     bool closed_ = false;
+    PointerButtons pointerButtons_;
 
     bool capturing_ = false;       // the left button went down on this form and is still down
     Control* captured_ = nullptr;  // who took it; nullptr for the bare form
