@@ -276,7 +276,7 @@ void ExpectInstalledFiles(const fs::path& folder) {
     }
 }
 
-// The entry among the installed apps, as the issue of an install into folder must write it.
+// The entry among the installed apps, as an install into folder must write it.
 void ExpectEntry(const Prefix& prefix, const std::string& folder) {
     std::map<std::string, RegistryValue> values = prefix.Values(UninstallKey + "\\Kostibal");
     ASSERT_TRUE(values.count("EstimatedSize")) << "no EstimatedSize among " << values.size()
