@@ -68,7 +68,7 @@ WEB_DRIVER_MODULES := tests/web/node_modules/.installed
 
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
-.PHONY: all build run test bench test-asan fuzz soak check-fresh windows test-windows windows-zip \
+.PHONY: all build run test bench startup-phases test-asan fuzz soak check-fresh windows test-windows windows-zip \
 	windows-setup web serve test-web deps-run deps-test deps-sanitize deps-windows deps-test-windows \
 	deps-zip deps-setup deps-web deps-browser build-sanitized clean
 
@@ -144,6 +144,13 @@ bench: deps-test deps-browser web $(WEB_DRIVER_MODULES) windows deps-test-window
 		-DKOSTIBAL_BENCH_WINEPREFIX=$$(tools/windows/wine-prefix) $(CMAKE_FLAGS)
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 	$(BUILD_DIR)/bench/kostibal_bench
+	$(BUILD_DIR)/bench/startup_phases
+
+# Where the Linux build's start-up goes, phase by phase, against the bare window's.
+startup-phases: deps-test
+	cmake -S . -B $(BUILD_DIR) -DKOSTIBAL_TESTS=ON -DKOSTIBAL_BENCH=ON $(CMAKE_FLAGS)
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target startup_phases
+	$(BUILD_DIR)/bench/startup_phases
 
 build-sanitized: deps-sanitize
 	cmake -S . -B $(SANITIZE_DIR) $(SANITIZE_CMAKE) $(CMAKE_FLAGS)

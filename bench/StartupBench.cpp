@@ -4,118 +4,23 @@
 // from exec to a mapped window, the time to the first frame drawn in it, and the resident
 // memory once idle. The same is done for the Windows build under Wine, against the bare program
 // cross-built, when make bench names them (KOSTIBAL_BENCH_WINDOWS_GAME and the rest).
-#include <X11/Xlib.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "BoardPicture.h"
 #include "GameLaunch.h"
-#include "GameSession.h"
-#include "Process.h"
-#include "VirtualDisplay.h"
+#include "StartTiming.h"
 
 namespace {
 
 using namespace kostibal::e2e;
-using std::chrono::duration;
 
 constexpr int Runs = 9;
-// Long enough for the start-up's last allocations and freed pages to settle.
-constexpr milliseconds IdleBeforeMemory{1000};
-
-// The resident set of a process, in bytes, as /proc reports it.
-double ResidentBytes(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmRSS:", 0) == 0) {
-            return std::stod(line.substr(6)) * 1024.0;
-        }
-    }
-    return 0;
-}
-
-struct Start {
-    double MappedMs = 0;
-    double DrawnMs = 0;
-    double ResidentBytes = 0;
-};
-
-// How one build's programs are started: the command line for a program, and its environment.
-struct Launcher {
-    std::function<std::vector<std::string>(const std::string&)> Command;
-    Environment Env;
-};
-
-// A program to start, what its window is titled and when its first frame counts as drawn.
-struct Program {
-    std::string Path;
-    std::vector<std::string> Arguments;
-    std::string Title;
-    std::function<bool(const Screenshot&)> Drawn;
-};
-
-// One start of program: the times from exec to its window's MapNotify and to the first grab
-// that it counts as drawn, then its memory once idle.
-Start TimeOneStart(const VirtualDisplay& display, const Launcher& launcher,
-                   const Program& program) {
-    Display* x = display.Connection();
-    // A window of Wine's may be gone by the time its title is asked for: that is no failure.
-    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-    XSelectInput(x, DefaultRootWindow(x), SubstructureNotifyMask);
-    XSync(x, True);
-
-    Start start;
-    const Clock::time_point began = Clock::now();
-    std::vector<std::string> argv = launcher.Command(program.Path);
-    argv.insert(argv.end(), program.Arguments.begin(), program.Arguments.end());
-    ChildProcess child(argv, launcher.Env, Output::Discard, Output::Discard);
-    const Clock::time_point deadline = began + GameLimit;
-    Window window = 0;
-    while (window == 0 && Clock::now() < deadline) {
-        while (window == 0 && XPending(x) > 0) {
-            XEvent event;
-            XNextEvent(x, &event);
-            if (event.type == MapNotify && WindowTitle(x, event.xmap.window) == program.Title) {
-                window = event.xmap.window;
-            }
-        }
-        if (window == 0) {
-            std::this_thread::sleep_for(milliseconds(1));
-        }
-    }
-    if (window == 0) {
-        throw std::runtime_error(program.Path + " mapped no window titled " + program.Title);
-    }
-    start.MappedMs = duration<double, std::milli>(Clock::now() - began).count();
-    for (;;) {
-        const std::optional<Screenshot> picture = GrabWindow(x, window);
-        if (picture && program.Drawn(*picture)) {
-            break;
-        }
-        if (Clock::now() >= deadline) {
-            throw std::runtime_error(program.Path + " drew no first frame");
-        }
-        std::this_thread::sleep_for(milliseconds(1));
-    }
-    start.DrawnMs = duration<double, std::milli>(Clock::now() - began).count();
-    XSelectInput(x, DefaultRootWindow(x), NoEventMask);
-    std::this_thread::sleep_for(IdleBeforeMemory);
-    start.ResidentBytes = ResidentBytes(child.Pid());
-    child.Stop();
-    return start;
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 // Runs the bare window, the game and the bare window drawing one texture in turn, Runs times
 // each, and reports the medians and the game's ratios to the bare window. The textured floor
@@ -134,7 +39,7 @@ void CompareStarts(benchmark::State& state, const VirtualDisplay& display, const
                            return CheckBoardDrawn(picture).empty();
                        }};
     std::vector<const Program*> order{&bare, &game, &textured};
-    std::map<const Program*, std::vector<Start>> starts;
+    std::map<const Program*, std::vector<TimedStart>> starts;
     for (int run = 0; run < Runs; ++run) {
         // Each in turn first, so that none always finds the caches another warmed.
         for (const Program* program : order) {
@@ -143,19 +48,19 @@ void CompareStarts(benchmark::State& state, const VirtualDisplay& display, const
         }
         std::rotate(order.begin(), order.begin() + 1, order.end());
     }
-    const auto median = [&](const Program& program, double Start::*field) {
+    const auto median = [&](const Program& program, double TimedStart::*field) {
         std::vector<double> values;
-        for (const Start& s : starts[&program]) {
+        for (const TimedStart& s : starts[&program]) {
             values.push_back(s.*field);
         }
         return Median(values);
     };
-    const double bareMapped = median(bare, &Start::MappedMs);
-    const double gameMapped = median(game, &Start::MappedMs);
-    const double bareDrawn = median(bare, &Start::DrawnMs);
-    const double gameDrawn = median(game, &Start::DrawnMs);
-    const double bareRss = median(bare, &Start::ResidentBytes);
-    const double gameRss = median(game, &Start::ResidentBytes);
+    const double bareMapped = median(bare, &TimedStart::MappedMs);
+    const double gameMapped = median(game, &TimedStart::MappedMs);
+    const double bareDrawn = median(bare, &TimedStart::DrawnMs);
+    const double gameDrawn = median(game, &TimedStart::DrawnMs);
+    const double bareRss = median(bare, &TimedStart::ResidentBytes);
+    const double gameRss = median(game, &TimedStart::ResidentBytes);
     state.counters["bare_mapped_ms"] = bareMapped;
     state.counters["game_mapped_ms"] = gameMapped;
     state.counters["mapped_ratio"] = gameMapped / bareMapped;
@@ -165,8 +70,8 @@ void CompareStarts(benchmark::State& state, const VirtualDisplay& display, const
     state.counters["bare_rss_MB"] = bareRss / 1e6;
     state.counters["game_rss_MB"] = gameRss / 1e6;
     state.counters["rss_ratio"] = gameRss / bareRss;
-    state.counters["textured_drawn_ms"] = median(textured, &Start::DrawnMs);
-    state.counters["textured_rss_MB"] = median(textured, &Start::ResidentBytes) / 1e6;
+    state.counters["textured_drawn_ms"] = median(textured, &TimedStart::DrawnMs);
+    state.counters["textured_rss_MB"] = median(textured, &TimedStart::ResidentBytes) / 1e6;
 }
 
 void BM_StartupAgainstABareWindow(benchmark::State& state) {

@@ -1,0 +1,94 @@
+// A start timed through the X server: the root window's SubstructureNotify tells when the
+// window is mapped, grabs tell when its first frame is there, and /proc its memory.
+#include "StartTiming.h"
+
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <fstream>
+#include <stdexcept>
+#include <thread>
+
+#include "GameLaunch.h"
+#include "GameSession.h"
+
+namespace kostibal::e2e {
+
+namespace {
+
+using std::chrono::duration;
+
+// Long enough for the start-up's last allocations and freed pages to settle.
+constexpr milliseconds IdleBeforeMemory{1000};
+
+// The resident set of a process, in bytes, as /proc reports it.
+double ResidentBytesOf(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            return std::stod(line.substr(6)) * 1024.0;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+TimedStart TimeOneStart(const VirtualDisplay& display, const Launcher& launcher,
+                        const Program& program) {
+    Display* x = display.Connection();
+    // A window of Wine's may be gone by the time its title is asked for: that is no failure.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    XSelectInput(x, DefaultRootWindow(x), SubstructureNotifyMask);
+    XSync(x, True);
+
+    TimedStart start;
+    std::vector<std::string> argv = launcher.Command(program.Path);
+    argv.insert(argv.end(), program.Arguments.begin(), program.Arguments.end());
+    start.Began = Clock::now();
+    ChildProcess child(argv, launcher.Env, Output::Discard, Output::Discard);
+    const Clock::time_point deadline = start.Began + GameLimit;
+    Window window = 0;
+    while (window == 0 && Clock::now() < deadline) {
+        while (window == 0 && XPending(x) > 0) {
+            XEvent event;
+            XNextEvent(x, &event);
+            if (event.type == MapNotify && WindowTitle(x, event.xmap.window) == program.Title) {
+                window = event.xmap.window;
+            }
+        }
+        if (window == 0) {
+            std::this_thread::sleep_for(milliseconds(1));
+        }
+    }
+    if (window == 0) {
+        throw std::runtime_error(program.Path + " mapped no window titled " + program.Title);
+    }
+    start.MappedMs = duration<double, std::milli>(Clock::now() - start.Began).count();
+    for (;;) {
+        const std::optional<Screenshot> picture = GrabWindow(x, window);
+        if (picture && program.Drawn(*picture)) {
+            break;
+        }
+        if (Clock::now() >= deadline) {
+            throw std::runtime_error(program.Path + " drew no first frame");
+        }
+        std::this_thread::sleep_for(milliseconds(1));
+    }
+    start.DrawnMs = duration<double, std::milli>(Clock::now() - start.Began).count();
+    XSelectInput(x, DefaultRootWindow(x), NoEventMask);
+    std::this_thread::sleep_for(IdleBeforeMemory);
+    start.ResidentBytes = ResidentBytesOf(child.Pid());
+    child.Stop();
+    return start;
+}
+
+double Median(std::vector<double> values) {
+    if (values.empty()) {
+        return 0;
+    }
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+}  // namespace kostibal::e2e

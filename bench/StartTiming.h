@@ -1,0 +1,46 @@
+// One timed start of a program under Xvfb, as the start-up benchmark and the phase breakdown
+// both take it: from exec to a mapped window, to the first frame drawn in it, and the memory
+// the program holds once idle.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Process.h"
+#include "Screenshot.h"
+#include "VirtualDisplay.h"
+
+namespace kostibal::e2e {
+
+struct TimedStart {
+    Clock::time_point Began;  // just before the program was started
+    double MappedMs = 0;
+    double DrawnMs = 0;
+    double ResidentBytes = 0;
+};
+
+// How one build's programs are started: the command line for a program, and its environment.
+struct Launcher {
+    std::function<std::vector<std::string>(const std::string&)> Command;
+    Environment Env;
+};
+
+// A program to start, what its window is titled and when its first frame counts as drawn.
+struct Program {
+    std::string Path;
+    std::vector<std::string> Arguments;
+    std::string Title;
+    std::function<bool(const Screenshot&)> Drawn;
+};
+
+// One start of program: the times from exec to its window's MapNotify and to the first grab
+// that it counts as drawn, then its memory once idle. The program is stopped (SIGTERM) before
+// this returns. Throws std::runtime_error when it maps no window or draws no frame in time.
+TimedStart TimeOneStart(const VirtualDisplay& display, const Launcher& launcher,
+                        const Program& program);
+
+// The middle value; the upper one of the two middle values of an even count.
+double Median(std::vector<double> values);
+
+}  // namespace kostibal::e2e
