@@ -2,7 +2,10 @@
 // a window of the game's size with the game's renderer. It creates the window hidden, presents
 // one frame of the board's background, shows the window and waits for events until it is
 // closed. With --texture it also draws one texture (a yellow square where the game's stands),
-// to show what a renderer's first texture costs by itself.
+// to show what a renderer's first texture costs by itself. With --game-draws it draws each kind
+// of thing the game's first frame draws, once: the texture, a black bar filled as a panel is,
+// and a label's kind of texture, blended and clipped to its box; so that what a renderer costs
+// for the game's way of drawing shows apart from the game's own work.
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 
@@ -26,21 +29,47 @@ int main(int argc, char** argv) {
         SDL_Quit();
         return 1;
     }
+    const bool gameDraws = argc > 1 && std::strcmp(argv[1], "--game-draws") == 0;
     SDL_Texture* texture = nullptr;
-    if (argc > 1 && std::strcmp(argv[1], "--texture") == 0) {
-        SDL_Surface* square = SDL_CreateRGBSurfaceWithFormat(0, 200, 200, 32, SDL_PIXELFORMAT_RGB888);
+    SDL_Texture* text = nullptr;
+    if (gameDraws || (argc > 1 && std::strcmp(argv[1], "--texture") == 0)) {
+        SDL_Surface* square =
+            SDL_CreateRGBSurfaceWithFormat(0, 200, 200, 32, SDL_PIXELFORMAT_RGB888);
         if (square) {
             SDL_FillRect(square, nullptr, SDL_MapRGB(square->format, 0xFF, 0xC3, 0x00));
             texture = SDL_CreateTextureFromSurface(renderer, square);
             SDL_FreeSurface(square);
         }
     }
+    if (gameDraws) {
+        // Dark ink fading out to the right, as a line of antialiased text has at its edges.
+        SDL_Surface* line =
+            SDL_CreateRGBSurfaceWithFormat(0, 150, 13, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (line) {
+            for (int x = 0; x < line->w; ++x) {
+                const SDL_Rect column{x, 0, 1, line->h};
+                SDL_FillRect(line, &column, SDL_MapRGBA(line->format, 0, 0, 0, 255 - x));
+            }
+            text = SDL_CreateTextureFromSurface(renderer, line);
+            SDL_SetTextureBlendMode(text, SDL_BLENDMODE_BLEND);
+            SDL_FreeSurface(line);
+        }
+    }
     const SDL_Rect where{104, 4, 200, 200};
+    const SDL_Rect bar{0, 0, 4, 504};
+    const SDL_Rect box{120, 424, 158, 13};
     const auto draw = [&] {
         SDL_SetRenderDrawColor(renderer, 0xD4, 0xD0, 0xC8, 0xFF);
         SDL_RenderClear(renderer);
         if (texture) {
             SDL_RenderCopy(renderer, texture, nullptr, &where);
+        }
+        if (text) {
+            SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0xFF);
+            SDL_RenderFillRect(renderer, &bar);
+            SDL_RenderSetClipRect(renderer, &box);
+            SDL_RenderCopy(renderer, text, nullptr, &box);
+            SDL_RenderSetClipRect(renderer, nullptr);
         }
         SDL_RenderPresent(renderer);
     };
@@ -55,6 +84,9 @@ int main(int argc, char** argv) {
     }
     if (texture) {
         SDL_DestroyTexture(texture);
+    }
+    if (text) {
+        SDL_DestroyTexture(text);
     }
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);

@@ -22,10 +22,12 @@ using namespace kostibal::e2e;
 
 constexpr int Runs = 9;
 
-// Runs the bare window, the game and the bare window drawing one texture in turn, Runs times
-// each, and reports the medians and the game's ratios to the bare window. The textured floor
-// shows what a renderer's first drawing of a texture costs by itself (Wine's Direct3D compiles
-// its shaders then), which the game cannot do without.
+// Runs the bare window, the game, the bare window drawing one texture and the bare window
+// drawing each kind of thing the game draws, in turn, Runs times each, and reports the medians
+// and the game's ratios to the bare window. The textured floor shows what a renderer's first
+// drawing of a texture costs by itself (Wine's Direct3D compiles its shaders then), which the
+// game cannot do without; the last shows the same for every way of drawing the game uses, and
+// the game's ratios to it what is left to the game's own work.
 void CompareStarts(benchmark::State& state, const VirtualDisplay& display, const Launcher& launcher,
                    const std::string& bareProgram, const std::string& gameProgram,
                    const std::function<void()>& afterEach) {
@@ -35,10 +37,15 @@ void CompareStarts(benchmark::State& state, const VirtualDisplay& display, const
     const Program textured{bareProgram, {"--texture"}, "Bare", [](const Screenshot& picture) {
                                return picture.Width() > 200 && picture.At(200, 100) == Yellow.Face;
                            }};
+    const Program drawingAsTheGame{
+        bareProgram, {"--game-draws"}, "Bare", [](const Screenshot& picture) {
+            return picture.Width() > 200 && picture.At(200, 100) == Yellow.Face &&
+                   picture.At(1, 250) == Black && picture.At(121, 430).R < 0x40;
+        }};
     const Program game{gameProgram, {}, "Kostibal", [](const Screenshot& picture) {
                            return CheckBoardDrawn(picture).empty();
                        }};
-    std::vector<const Program*> order{&bare, &game, &textured};
+    std::vector<const Program*> order{&bare, &game, &textured, &drawingAsTheGame};
     std::map<const Program*, std::vector<TimedStart>> starts;
     for (int run = 0; run < Runs; ++run) {
         // Each in turn first, so that none always finds the caches another warmed.
@@ -72,6 +79,12 @@ void CompareStarts(benchmark::State& state, const VirtualDisplay& display, const
     state.counters["rss_ratio"] = gameRss / bareRss;
     state.counters["textured_drawn_ms"] = median(textured, &TimedStart::DrawnMs);
     state.counters["textured_rss_MB"] = median(textured, &TimedStart::ResidentBytes) / 1e6;
+    const double gameDrawsDrawn = median(drawingAsTheGame, &TimedStart::DrawnMs);
+    const double gameDrawsRss = median(drawingAsTheGame, &TimedStart::ResidentBytes);
+    state.counters["game_draws_drawn_ms"] = gameDrawsDrawn;
+    state.counters["game_draws_rss_MB"] = gameDrawsRss / 1e6;
+    state.counters["drawn_ratio_to_game_draws"] = gameDrawn / gameDrawsDrawn;
+    state.counters["rss_ratio_to_game_draws"] = gameRss / gameDrawsRss;
 }
 
 void BM_StartupAgainstABareWindow(benchmark::State& state) {
@@ -95,11 +108,10 @@ BENCHMARK(BM_StartupAgainstABareWindow)->Iterations(1)->UseRealTime()->Unit(benc
 void BM_WindowsStartupAgainstABareWindowUnderWine(benchmark::State& state) {
     for (auto _ : state) {
         VirtualDisplay display;
-        Launcher launcher{
-            [](const std::string& program) {
-                return std::vector<std::string>{KOSTIBAL_BENCH_WINE64, program};
-            },
-            display.ClientEnvironment()};
+        Launcher launcher{[](const std::string& program) {
+                              return std::vector<std::string>{KOSTIBAL_BENCH_WINE64, program};
+                          },
+                          display.ClientEnvironment()};
         launcher.Env.Unset("SDL_VIDEODRIVER");
         launcher.Env.Unset("SDL_RENDER_DRIVER");
         launcher.Env.Unset("SDL_FRAMEBUFFER_ACCELERATION");
@@ -112,8 +124,9 @@ void BM_WindowsStartupAgainstABareWindowUnderWine(benchmark::State& state) {
         server("-k");
         server("-p");
         // Wine's first start in a prefix brings up its own services; that is not the game's.
-        TimeOneStart(display, launcher, {KOSTIBAL_BENCH_WINDOWS_BARE, {}, "Bare",
-                                         [](const Screenshot&) { return true; }});
+        TimeOneStart(
+            display, launcher,
+            {KOSTIBAL_BENCH_WINDOWS_BARE, {}, "Bare", [](const Screenshot&) { return true; }});
         CompareStarts(state, display, launcher, KOSTIBAL_BENCH_WINDOWS_BARE,
                       KOSTIBAL_BENCH_WINDOWS_GAME, [] {});
         server("-k");
