@@ -189,7 +189,18 @@ struct ExpectedIcon {
 constexpr ExpectedIcon ManifestIcons[] = {{"icons/kostibal-192.png", 192},
                                           {"icons/kostibal-512.png", 512}};
 
-TEST_F(WebOfflineTest, LinkedManifestNamesTheGameAndItsIconsAsChromiumReadsThem) {
+// The page as a player's browser would install it: in a browser of its own, as Chromium
+// installs nothing from the incognito contexts that the other tests' pages share a browser in.
+class WebInstallTest : public RunningPage {
+protected:
+    WebSession::Settings PageSettings() const override {
+        WebSession::Settings settings;
+        settings.OwnBrowser = true;
+        return settings;
+    }
+};
+
+TEST_F(WebInstallTest, LinkedManifestNamesTheGameAndItsIconsAsChromiumReadsThem) {
     const json reply = json::parse(Page().LinkedManifest());
     EXPECT_EQ(reply.at("status"), 200);
     EXPECT_EQ(reply.at("type"), "application/manifest+json");

@@ -102,6 +102,10 @@ WebSession::WebSession(const Settings& settings) {
         throw std::runtime_error("socketpair failed");
     }
     socket_ = pair[0];
+    Environment environment = Environment::Inherited();
+    if (settings.OwnBrowser) {
+        environment.Unset("KOSTIBAL_WEB_BROWSER");
+    }
     // The child's end stays open across exec under its own number; ours does not leak into it.
     try {
         driver_ = std::make_unique<ChildProcess>(
@@ -110,7 +114,7 @@ WebSession::WebSession(const Settings& settings) {
                 std::to_string(settings.DeviceScale),
                 std::to_string(settings.Width) + "x" + std::to_string(settings.Height),
                 settings.Phone ? "phone" : "desktop"},
-            Environment::Inherited(), Output::Inherit, Output::Inherit, pair[1]);
+            environment, Output::Inherit, Output::Inherit, pair[1]);
     } catch (...) {
         close(pair[0]);
         close(pair[1]);

@@ -14,7 +14,9 @@
 
 namespace kostibal::e2e {
 
-// One browser with the page loaded. Stopped, with its browser, on destruction.
+// One page loaded in a browser: in a context of its own in the browser a run of the tests shares
+// (KOSTIBAL_WEB_BROWSER, see browser.mjs), or else in a browser of its own. Stopped, with its
+// context or browser, on destruction.
 class WebSession {
 public:
     struct Settings {
@@ -22,6 +24,10 @@ public:
         int Width = 640;           // the viewport, in CSS pixels
         int Height = 720;
         bool Phone = false;        // a mobile viewport with a touch screen
+        // A browser of the session's own, its profile on disk as a player's is. Where a run
+        // shares one browser, each page is in an incognito context of it, and Chromium installs
+        // no page from one of those.
+        bool OwnBrowser = false;
     };
     // A box on the page in CSS pixels.
     struct Box {

@@ -5,7 +5,9 @@
 //   node driver.mjs SITE-FOLDER SOCKET-FD [DEVICE-SCALE [WIDTHxHEIGHT [phone]]]
 //
 // The viewport is 640 × 720 CSS pixels unless given; "phone" makes it a mobile one with a
-// touch screen.
+// touch screen. Where KOSTIBAL_WEB_BROWSER names the file of a browser that browser.mjs
+// started, the page opens in a browser context of its own there (nothing of it is seen by the
+// others: storage, caches, workers, emulation); otherwise the driver starts a browser of its own.
 //
 // Commands ({"cmd": ...}): the page: "start", "title", "layout", "screen", "evaluate",
 // "grab", "dialogs", "errors"; the pointer: "down", "move", "up", "lose", "touch"; offline and
@@ -25,6 +27,7 @@ import { PNG } from 'pngjs';
 import puppeteer from 'puppeteer-core';
 
 import { serve } from '../../tools/web/serve.mjs';
+import { chromium, launchChromium } from './chromium.mjs';
 
 const [site, fdText, scaleText = '1', sizeText = '640x720', kind = 'desktop'] =
   process.argv.slice(2);
@@ -36,15 +39,16 @@ if (!site || !/^\d+$/.test(fdText ?? '') || !(Number(scaleText) > 0) ||
 const deviceScale = Number(scaleText);
 const [viewWidth, viewHeight] = sizeText.split('x').map(Number);
 const phone = kind === 'phone';
-const chromium = process.env.KOSTIBAL_CHROMIUM || '/usr/bin/chromium';
+const shared = process.env.KOSTIBAL_WEB_BROWSER;
 // KOSTIBAL_WEB_DEBUG=1 prints every command and everything the page logs, on standard error.
 const debug = process.env.KOSTIBAL_WEB_DEBUG === '1';
 const here = dirname(fileURLToPath(import.meta.url));
 
 const channel = new Socket({ fd: Number(fdText), readable: true, writable: true });
-const profile = mkdtempSync(join(tmpdir(), 'kostibal-chromium-'));
+const profile = shared ? null : mkdtempSync(join(tmpdir(), 'kostibal-chromium-'));
 let server;
 let browser;
+let context;  // this driver's own in a shared browser
 let page;
 let cdp;     // the page's own DevTools session, for raw pointer and touch input
 let canvas;  // the canvas's box in CSS pixels of the page
@@ -57,20 +61,19 @@ const errors = [];
 
 async function launch() {
   server = await serve(resolve(site));
-  browser = await puppeteer.launch({
-    executablePath: chromium,
-    headless: true,
-    userDataDir: profile,
-    // The machine has no network but the loopback: nothing of Chromium's own may go out.
-    args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic',
-      '--disable-default-apps', '--disable-extensions', '--mute-audio',
-      // No GPU here: WebGL runs on Chromium's software rasteriser, which it asks to be let in.
-      '--enable-unsafe-swiftshader'],
-    defaultViewport: { width: viewWidth, height: viewHeight, deviceScaleFactor: deviceScale,
-      isMobile: phone, hasTouch: phone },
-  });
-  page = (await browser.pages())[0] ?? (await browser.newPage());
+  const defaultViewport = { width: viewWidth, height: viewHeight, deviceScaleFactor: deviceScale,
+    isMobile: phone, hasTouch: phone };
+  if (shared) {
+    const { endpoint } = JSON.parse(readFileSync(shared, 'utf8'));
+    // Only the contexts this driver makes are its own: the other tests' pages are left alone.
+    browser = await puppeteer.connect({ browserWSEndpoint: endpoint, defaultViewport,
+      targetFilter: (target) => target.browserContext().id !== undefined });
+    context = await browser.createBrowserContext();
+    page = await context.newPage();
+  } else {
+    browser = await launchChromium(profile, { defaultViewport });
+    page = (await browser.pages())[0] ?? (await browser.newPage());
+  }
   // A player answers the box as soon as it shows; what it said is kept for the tests.
   page.on('dialog', async (dialog) => {
     dialogs.push({ type: dialog.type(), message: dialog.message() });
@@ -181,6 +184,9 @@ async function touch(command) {
 
 // CPU seconds (user and system) of the browser and every process below it.
 function browserCpuSeconds() {
+  if (!browser.process()) {
+    throw new Error('a shared browser runs other pages too: its CPU time is not this page\'s');
+  }
   const ticksPerSecond = 100;
   const parents = new Map();
   const cpu = new Map();
@@ -349,7 +355,7 @@ const handlers = {
   // The game's tab closed and an empty one in its place, so that nothing of the game's stays
   // behind in the browser (a navigation could keep it cached).
   blank: async () => {
-    const blank = await browser.newPage();
+    const blank = await (context ?? browser).newPage();
     await page.close();
     page = blank;
     return {};
@@ -504,9 +510,14 @@ const handlers = {
 };
 
 async function stop() {
-  await browser?.close().catch(() => {});
+  if (shared) {
+    await context?.close().catch(() => {});
+    await browser?.disconnect().catch(() => {});
+  } else {
+    await browser?.close().catch(() => {});
+    rmSync(profile, { recursive: true, force: true });
+  }
   server?.close();
-  rmSync(profile, { recursive: true, force: true });
 }
 
 function answer(reply) {
@@ -517,7 +528,9 @@ async function main() {
   try {
     await launch();
   } catch (error) {
-    answer({ ok: false, error: `cannot start Chromium (${chromium}): ${error.message}` });
+    answer({ ok: false, error: shared
+      ? `cannot open a page in the browser that ${shared} names: ${error.message}`
+      : `cannot start Chromium (${chromium}): ${error.message}` });
     await stop();
     process.exit(1);
   }
