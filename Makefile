@@ -1,7 +1,6 @@
 # Newcomer's entry points: `make run` plays the game, `make test` runs every test.
 # Every entry point installs what is missing (Debian packages, through apt-get) before building.
 # `make test-asan` runs every test again built with AddressSanitizer and UndefinedBehaviorSanitizer,
-# `make test-tsan` the window's tests built with ThreadSanitizer,
 # `make fuzz` runs the fuzzers for FUZZ_SECONDS each, `make soak` plays the game for a long while.
 # `make windows` cross-builds the Windows .exe files, `make test-windows` plays the 64-bit one
 # under Wine and runs its setup there, `make windows-setup` builds the setup and `make windows-zip`
@@ -26,8 +25,6 @@ SANITIZE_PACKAGES := $(TEST_PACKAGES) clang-14 libclang-rt-14-dev
 SANITIZE_DIR ?= build-asan
 SANITIZE_CMAKE := -DCMAKE_CXX_COMPILER=clang++-14 -DKOSTIBAL_TESTS=ON -DKOSTIBAL_SANITIZE=ON \
 	-DKOSTIBAL_FUZZ=ON -DKOSTIBAL_HARDENING=OFF
-# ThreadSanitizer has a build of its own: it cannot share one with AddressSanitizer.
-TSAN_DIR ?= build-tsan
 FUZZ_SECONDS ?= 60
 
 # What the Debian package needs on top of building (dpkg-shlibdeps, file, the icons' libpng), and
@@ -71,7 +68,7 @@ WEB_DRIVER_MODULES := tests/web/node_modules/.installed
 
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
-.PHONY: all build run test bench startup-phases test-asan test-tsan fuzz soak check-fresh windows test-windows windows-zip \
+.PHONY: all build run test bench startup-phases test-asan fuzz soak check-fresh windows test-windows windows-zip \
 	windows-setup web serve test-web deps-run deps-test deps-sanitize deps-windows deps-test-windows \
 	deps-zip deps-setup deps-web deps-browser build-sanitized clean
 
@@ -162,14 +159,6 @@ build-sanitized: deps-sanitize
 # The sanitizers' settings are built into the executables (sanitizers/DefaultOptions.cpp).
 test-asan: build-sanitized
 	ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
-
-# The headless window tests, the game window's start with its work beside the making of the
-# window among them, built with ThreadSanitizer; a race fails the test that shows it.
-test-tsan: deps-sanitize
-	cmake -S . -B $(TSAN_DIR) -DCMAKE_CXX_COMPILER=clang++-14 -DKOSTIBAL_TESTS=ON \
-		-DKOSTIBAL_SANITIZE_THREADS=ON $(CMAKE_FLAGS)
-	cmake --build $(TSAN_DIR) -j $(JOBS) --target window_tests beside_inline_tests
-	ctest --test-dir $(TSAN_DIR) --output-on-failure -j $(JOBS) -L window
 
 # Each fuzzer starts from its seed corpus in the repository and adds what it finds to a corpus
 # of its own in the build folder; a failing input is kept there as crash-* or timeout-*. Each

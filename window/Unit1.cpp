@@ -26,7 +26,6 @@ ShiftState ToLogic(ui::Modifiers shift) { return ShiftState{shift.Bits}; }
 
 TForm1::TForm1(ui::Application& application)
     : application_(application),
-      labelsMade_([this, scale = application.DesktopScale()] { labels_.Make(scale); }),
       form_(ui::Form::Options{"Kostibal", BoardGeometry::ClientWidth, BoardGeometry::ClientHeight,
                               227, 123, ui::ButtonFace, application.DesktopScale()}),
       puzzle_(*this),
@@ -41,13 +40,24 @@ TForm1::TForm1(ui::Application& application)
         std::fprintf(stderr, "kostibal: warning: %s\n", application.DesktopScaleWarning().c_str());
     }
 
-    labelsMade_.Await();
-    Label3 = std::move(labels_.Label3);
-    Label2 = std::move(labels_.Label2);
-    Label1 = std::move(labels_.Label1);
-    if (!labels_.FontProblem.empty()) {
+    using ui::Alignment;
+    using ui::Label;
+    using ui::Layout;
+    const std::string text3 = "Přepsal tým Kostibalu";  // the credit: rewritten by our team
+    const std::string text2 = "Tj. přes spodní bílý okraj.";
+    const std::string text1 = "Dostaňte žlutý čtverec ven!";
+    Label3 = std::make_unique<Label>(ui::Bounds{144, 480, 110, 13}, text3,
+                                     LabelFont(regularFont_, false, false, text3),
+                                     Label::Style{Alignment::Left, Layout::Top, false});
+    Label2 = std::make_unique<Label>(ui::Bounds{136, 448, 125, 13}, text2,
+                                     LabelFont(italicFont_, false, true, text2),
+                                     Label::Style{Alignment::Center, Layout::Top, false});
+    Label1 = std::make_unique<Label>(ui::Bounds{120, 424, 158, 13}, text1,
+                                     LabelFont(boldFont_, true, false, text1),
+                                     Label::Style{Alignment::Center, Layout::Bottom, true});
+    if (!fontProblem_.empty()) {
         std::fprintf(stderr, "kostibal: warning: %s; labels without a face stay empty\n",
-                     labels_.FontProblem.c_str());
+                     fontProblem_.c_str());
     }
     form_.Add(*Label3);
     form_.Add(*Label2);
@@ -65,37 +75,16 @@ TForm1::TForm1(ui::Application& application)
 
 void TForm1::FormCreate() { puzzle_.Session().MoveCount = 0; }
 
-void TForm1::Labels::Make(int scale) {
-    using ui::Alignment;
-    using ui::Label;
-    using ui::Layout;
-    const std::string text3 = "Přepsal tým Kostibalu";  // the credit: rewritten by our team
-    const std::string text2 = "Tj. přes spodní bílý okraj.";
-    const std::string text1 = "Dostaňte žlutý čtverec ven!";
-    Label3 = std::make_unique<Label>(ui::Bounds{144, 480, 110, 13}, text3,
-                                     LabelFont(RegularFont, false, false, text3),
-                                     Label::Style{Alignment::Left, Layout::Top, false});
-    Label2 = std::make_unique<Label>(ui::Bounds{136, 448, 125, 13}, text2,
-                                     LabelFont(ItalicFont, false, true, text2),
-                                     Label::Style{Alignment::Center, Layout::Top, false});
-    Label1 = std::make_unique<Label>(ui::Bounds{120, 424, 158, 13}, text1,
-                                     LabelFont(BoldFont, true, false, text1),
-                                     Label::Style{Alignment::Center, Layout::Bottom, true});
-    for (Label* label : {Label3.get(), Label2.get(), Label1.get()}) {
-        label->Prepare(static_cast<float>(scale));
-    }
-}
-
-const ui::Font* TForm1::Labels::LabelFont(std::optional<ui::Font>& slot, bool bold, bool italic,
-                                          const std::string& text) {
+const ui::Font* TForm1::LabelFont(std::optional<ui::Font>& slot, bool bold, bool italic,
+                                  const std::string& text) {
     std::string problem;
     slot = ui::Font::Open(ui::DialogFamilies, ui::DialogPixelHeight, bold, italic, problem);
     if (slot && !slot->Covers(text)) {
         problem = slot->File() + " lacks letters of \"" + text + "\"";
         slot.reset();
     }
-    if (!slot && FontProblem.empty()) {
-        FontProblem = problem;
+    if (!slot && fontProblem_.empty()) {
+        fontProblem_ = problem;
     }
     return slot ? &*slot : nullptr;
 }

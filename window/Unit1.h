@@ -8,7 +8,6 @@
 
 #include "Puzzle.h"
 #include "ui/Application.h"
-#include "ui/Beside.h"
 #include "ui/Form.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -55,29 +54,16 @@ private:
         const Piece& piece_;
     };
 
-    // The three labels and their faces, made beside the window: looking the faces up and
-    // drawing the texts takes some 20 ms, which making the window, ten times as long, hides.
-    struct Labels {
-        std::optional<ui::Font> BoldFont, ItalicFont, RegularFont;
-        std::unique_ptr<ui::Label> Label3, Label2, Label1;
-        std::string FontProblem;  // the first face that could not be had, and why
-
-        // Opens the faces and makes the labels, their texts drawn for a window of that scale.
-        void Make(int scale);
-        const ui::Font* LabelFont(std::optional<ui::Font>& slot, bool bold, bool italic,
-                                  const std::string& text);
-    };
-
+    const ui::Font* LabelFont(std::optional<ui::Font>& slot, bool bold, bool italic,
+                              const std::string& text);
     void AddPieceView(std::string_view name);
 
     ui::Application& application_;
     bool idleInstalled_ = false;  // the application's idle handler is this window's
-    // Before the form, so that they are made while it is, and the faces outlive the labels.
-    Labels labels_;
-    ui::Beside labelsMade_;
     ui::Form form_;
     Puzzle puzzle_;
-    // Taken from labels_ once made; after the form, so that their textures go before its renderer.
+    std::optional<ui::Font> boldFont_, italicFont_, regularFont_;
+    std::string fontProblem_;
     std::unique_ptr<ui::Label> Label3, Label2, Label1;
     std::vector<std::unique_ptr<PieceView>> pieceViews_;
     ui::Panel Panel1, Panel2, Panel3, Panel4, Panel5, Panel6;

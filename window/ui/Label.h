@@ -29,12 +29,6 @@ public:
 
     const std::string& Text() const { return text_; }
     void Paint(SDL_Renderer* renderer) override;
-    // Renders the text ahead of the first paint, for a renderer whose scale will be scale.
-    void Prepare(float scale) {
-        if (font_ != nullptr && !text_.empty()) {
-            texture_.Prepare(*font_, text_, style_.Text, scale);
-        }
-    }
     void ReleaseTextures() override { texture_.Release(); }
 
 private:

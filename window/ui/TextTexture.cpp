@@ -14,27 +14,7 @@ float ScaleOf(SDL_Renderer* renderer) {
     return x > 0 ? x : 1;
 }
 
-std::unique_ptr<SDL_Surface, SurfaceDeleter> Render(const Font& font, const std::string& text,
-                                                    Color ink, float scale) {
-    TTF_Font* face = font.Sized(static_cast<int>(std::lround(font.PixelHeight() * scale)));
-    std::unique_ptr<SDL_Surface, SurfaceDeleter> surface(
-        TTF_RenderUTF8_Blended(face, text.c_str(), SDL_Color{ink.R, ink.G, ink.B, 255}));
-    if (!surface) {
-        throw Error(std::string("cannot render text: ") + TTF_GetError());
-    }
-    return surface;
-}
-
 }  // namespace
-
-void TextTexture::Prepare(const Font& font, const std::string& text, Color ink, float scale) {
-    try {
-        prepared_ = Render(font, text, ink, scale);
-        preparedScale_ = scale;
-    } catch (const Error&) {
-        prepared_.reset();
-    }
-}
 
 void TextTexture::Make(SDL_Renderer* renderer, const Font& font, const std::string& text,
                        Color ink) {
@@ -42,10 +22,12 @@ void TextTexture::Make(SDL_Renderer* renderer, const Font& font, const std::stri
     if (texture_ && scale == scale_) {
         return;
     }
-    std::unique_ptr<SDL_Surface, SurfaceDeleter> surface = prepared_ && preparedScale_ == scale
-                                                               ? std::move(prepared_)
-                                                               : Render(font, text, ink, scale);
-    prepared_.reset();
+    TTF_Font* face = font.Sized(static_cast<int>(std::lround(font.PixelHeight() * scale)));
+    std::unique_ptr<SDL_Surface, SurfaceDeleter> surface(
+        TTF_RenderUTF8_Blended(face, text.c_str(), SDL_Color{ink.R, ink.G, ink.B, 255}));
+    if (!surface) {
+        throw Error(std::string("cannot render text: ") + TTF_GetError());
+    }
     scale_ = scale;
     deviceWidth_ = surface->w;
     deviceHeight_ = surface->h;

@@ -18,10 +18,6 @@ public:
     // Renders text with font for renderer at its present scale unless it already has; throws
     // Error when it cannot.
     void Make(SDL_Renderer* renderer, const Font& font, const std::string& text, Color ink);
-    // Renders the same ahead of Make for a renderer whose scale will be scale, with no renderer
-    // at hand: beside the making of the window, say. Make takes it if the scale is right. What
-    // fails here is tried again, and reported, by Make.
-    void Prepare(const Font& font, const std::string& text, Color ink, float scale);
     // Copies the text with its top-left corner at (x, y), clipped to clip; in the renderer's
     // logical pixels.
     void Draw(SDL_Renderer* renderer, int x, int y, const SDL_Rect& clip) const;
@@ -33,8 +29,6 @@ public:
 
 private:
     std::unique_ptr<SDL_Texture, TextureDeleter> texture_;
-    std::unique_ptr<SDL_Surface, SurfaceDeleter> prepared_;
-    float preparedScale_ = 0;
     float scale_ = 1;  // device pixels per logical pixel when it was rendered
     int deviceWidth_ = 0;
     int deviceHeight_ = 0;
