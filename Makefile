@@ -236,7 +236,7 @@ test-windows: windows-setup deps-test-windows
 	cmake --build $(WINDOWS_DIR)/e2e -j $(JOBS)
 	ctest --test-dir $(WINDOWS_DIR)/e2e --output-on-failure
 
-# What a player downloads: the setup of the 64-bit game (window/windows/kostibal.nsi.in), which
+# What a player downloads: the setup of the 64-bit game (dist/windows/kostibal.nsi.in), which
 # installs it for one user, or the zip of the game, its faces, the licences and a read-me. NSIS is
 # installed before the build is configured, so that the build finds makensis.
 windows-setup: deps-setup windows
@@ -248,7 +248,7 @@ windows-zip: windows deps-zip
 	cp $(WINDOWS_DIR)/x86_64/window/kostibal.exe $(WINDOWS_DIR)/x86_64/window/LiberationSans-*.ttf \
 		$(WINDOWS_DIR)/zip/Kostibal/
 	@# Text files with Windows line ends, for any editor there.
-	sed 's/$$/\r/' window/windows/README.txt > $(WINDOWS_DIR)/zip/Kostibal/README.txt
+	sed 's/$$/\r/' dist/windows/README.txt > $(WINDOWS_DIR)/zip/Kostibal/README.txt
 	sed 's/$$/\r/' LICENSE > $(WINDOWS_DIR)/zip/Kostibal/LICENSE.txt
 	sed 's/$$/\r/' $(WINDOWS_DIR)/x86_64/window/LiberationSans-LICENSE.txt \
 		> $(WINDOWS_DIR)/zip/Kostibal/LiberationSans-LICENSE.txt

@@ -45,7 +45,7 @@
 #include "PieceTiles.h"
 #include "Unit1.h"
 #include "ui/Button.h"
-#include "ui/MessageDialog.h"
+#include "ui/desktop/MessageDialog.h"
 
 namespace kostibal {
 namespace {
@@ -483,7 +483,7 @@ private:
         SDL_Event mark{};
         mark.type = SDL_USEREVENT;
         Push(mark);
-        application->RunOwnMessageBox(dialog);
+        dialog.RunOver(application->MainForm());
         CheckBoxEnd(sequence, boxId, clicked);
         return true;
     }

@@ -1,5 +1,5 @@
 // The faces built into the web page are the Liberation Sans faces cut down to the game's
-// characters (window/web/FaceCharacters.txt): each cut face must hold every character the game
+// characters (dist/web/FaceCharacters.txt): each cut face must hold every character the game
 // draws, and draw the labels pixel for pixel as the whole face does at every density a page
 // renders them at.
 #include <SDL.h>
@@ -19,7 +19,7 @@
 namespace kostibal {
 namespace {
 
-// FontWeb.cpp's three faces, as the page's cut (KOSTIBAL_WEB_FACES) and whole (KOSTIBAL_FACES).
+// The web layer's three faces, as the page's cut (KOSTIBAL_WEB_FACES) and whole (KOSTIBAL_FACES).
 constexpr const char* Faces[] = {"LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf",
                                  "LiberationSans-Italic.ttf"};
 

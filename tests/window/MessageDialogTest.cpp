@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Headless.h"
-#include "ui/MessageDialog.h"
+#include "ui/desktop/MessageDialog.h"
 
 namespace kostibal {
 namespace {

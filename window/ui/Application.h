@@ -2,13 +2,12 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "Form.h"
 
 namespace kostibal::ui {
-
-class MessageDialog;
 
 // One per program. The loop dispatches every waiting event; when none waits it calls the idle
 // handler, if one is installed, with done preset to true. Done left true: the loop sleeps until
@@ -40,7 +39,7 @@ public:
 
     // Runs the loop until mainForm closes: by its close box, or by SIGINT or SIGTERM. In a web
     // page the browser owns the loop: Run hands it one pass per animation frame, paused while
-    // nothing waits and resumed by the next event, and never returns (see ApplicationWeb.cpp).
+    // nothing waits and resumed by the next event, and never returns (see web/Application.cpp).
     void Run(Form& mainForm);
     // The loop without its sleep: dispatches waiting events and makes idle passes until no
     // event waits and the idle handler, if any, leaves done true. Returns then, or once form
@@ -55,10 +54,8 @@ public:
     bool ShowMessageBox(const std::string& text, const std::string& caption, std::string& problem);
     // Replaces the boxes, for tests that have no one to press OK.
     void SetMessageBoxFunction(MessageBoxFunction function) { messageBox_ = std::move(function); }
-    // Runs dialog as ShowMessageBox runs the layer's own box: the main form is redrawn when
-    // uncovered meanwhile but takes no pointer input, and a request to quit closes both. For
-    // replacements that queue the box's input before it opens.
-    void RunOwnMessageBox(MessageDialog& dialog);
+    // The form whose loop runs, or none outside Run and ProcessUntilIdle.
+    Form* MainForm() const { return mainForm_; }
 
 private:
     // Names the form whose loop runs for as long as the loop runs.
@@ -85,7 +82,8 @@ private:
     int desktopScale_ = 1;
     std::string desktopScaleWarning_;
     Form* mainForm_ = nullptr;  // the form whose loop runs, kept from input during a box
-    bool paused_ = false;       // the browser's loop waits for the next event (web pages only)
+    // What one platform's loop keeps between its passes, of a type only that loop knows.
+    std::shared_ptr<void> loopState_;
 };
 
 }  // namespace kostibal::ui

@@ -28,7 +28,7 @@ public:
     // The best installed face for a comma-separated family list, in order of preference
     // ("MS Sans Serif,Liberation Sans,sans-serif"), with characters pixelHeight pixels high.
     // Returns nothing and says why in problem when no face can be opened. Each platform has
-    // its own way of finding the face (FontConfig.cpp, FontWindows.cpp, FontWeb.cpp).
+    // its own way of finding the face (Font.cpp in its folder).
     static std::optional<Font> Open(const std::string& families, int pixelHeight, bool bold,
                                     bool italic, std::string& problem);
     // Releases what the platform's lookup keeps (fontconfig's configuration and caches); for

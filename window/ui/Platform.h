@@ -1,5 +1,5 @@
 // The little that differs between the desktops the layer runs on. Each platform implements it
-// in a file of its own: PlatformLinux.cpp, PlatformWindows.cpp, PlatformWeb.cpp.
+// in its own folder: linux/Platform.cpp, windows/Platform.cpp, web/Platform.cpp.
 #pragma once
 
 #include <cstdint>

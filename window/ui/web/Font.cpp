@@ -1,12 +1,12 @@
 // Face selection in a web page, which has no font folder to look in: the Liberation Sans faces
 // built into the program's file system at link time answer every family list.
-#include "Font.h"
+#include "ui/Font.h"
 
 namespace kostibal::ui {
 
 namespace {
 
-// Where the link puts the faces (see window/web/Web.cmake).
+// Where the link puts the faces (see dist/web/Web.cmake).
 constexpr const char* FaceFolder = "/fonts/";
 
 }  // namespace

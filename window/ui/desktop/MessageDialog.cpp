@@ -1,5 +1,5 @@
 // The layer's own message box: layout from the text's size, and a modal loop of its own.
-#include "MessageDialog.h"
+#include "ui/desktop/MessageDialog.h"
 
 #include <algorithm>
 
@@ -128,6 +128,22 @@ std::optional<MessageDialog::Outcome> MessageDialog::Route(const SDL_Event& even
         form_.Repaint();
     }
     return std::nullopt;
+}
+
+void MessageDialog::RunOver(Form* owner) {
+    const Outcome outcome = Run([owner](const SDL_Event& event) {
+        if (owner == nullptr) {
+            return true;
+        }
+        if (event.type == SDL_WINDOWEVENT || event.type == SDL_RENDER_TARGETS_RESET ||
+            event.type == SDL_RENDER_DEVICE_RESET) {
+            owner->HandleEvent(event);
+        }
+        return !owner->Closed();
+    });
+    if (outcome == Outcome::Abandoned && owner != nullptr) {
+        owner->Close();
+    }
 }
 
 }  // namespace kostibal::ui

@@ -3,10 +3,11 @@
 #include <emscripten.h>
 
 #include <exception>
+#include <memory>
 #include <string>
 
-#include "Application.h"
-#include "Platform.h"
+#include "ui/Application.h"
+#include "ui/Platform.h"
 
 namespace kostibal::ui {
 
@@ -22,18 +23,25 @@ void Application::Run(Form& mainForm) {
     // frame is given back when the browser takes over, so the pass keeps nothing of Run's
     // own; the application and the form, the caller's, stay put for as long as the page lives.
     mainForm_ = &mainForm;
-    paused_ = false;
+    // Whether the browser's loop waits for the next event to resume it.
+    struct WebLoop {
+        Application& app;
+        bool paused = false;
+    };
+    const auto state = std::make_shared<WebLoop>(WebLoop{*this});
+    loopState_ = state;
 
     const auto resume = [](void* data, SDL_Event*) -> int {
-        Application& app = *static_cast<Application*>(data);
-        if (app.paused_) {
-            app.paused_ = false;
+        WebLoop& loop = *static_cast<WebLoop*>(data);
+        if (loop.paused) {
+            loop.paused = false;
             emscripten_resume_main_loop();
         }
         return 0;
     };
     const auto pass = [](void* data) {
-        Application& app = *static_cast<Application*>(data);
+        WebLoop& loop = *static_cast<WebLoop*>(data);
+        Application& app = loop.app;
         Form& form = *app.mainForm_;
         try {
             SDL_Event event;
@@ -47,7 +55,7 @@ void Application::Run(Form& mainForm) {
             if (form.Closed()) {
                 emscripten_cancel_main_loop();
             } else if (done) {
-                app.paused_ = true;
+                loop.paused = true;
                 emscripten_pause_main_loop();
             }
         } catch (const std::exception& error) {
@@ -69,9 +77,9 @@ void Application::Run(Form& mainForm) {
         return 1;
     };
     SDL_SetEventFilter(adopt, this);
-    SDL_AddEventWatch(resume, this);
+    SDL_AddEventWatch(resume, state.get());
     // Frame rate 0: the browser's animation frames.
-    emscripten_set_main_loop_arg(pass, this, 0, 1);
+    emscripten_set_main_loop_arg(pass, state.get(), 0, 1);
 }
 
 bool Application::SystemOrOwnMessageBox(const std::string& text, const std::string& caption,

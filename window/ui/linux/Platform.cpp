@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "Platform.h"
+#include "ui/Platform.h"
 
 namespace kostibal::ui {
 

@@ -1,5 +1,5 @@
 // Face selection on Linux: fontconfig ranks the installed faces, SDL_ttf opens the winner.
-#include "Font.h"
+#include "ui/Font.h"
 
 #include <fontconfig/fontconfig.h>
 

@@ -1,7 +1,7 @@
 // The desktop's event loop, which sleeps in SDL_WaitEvent, and its message boxes: the system's
 // where it shows one, else the layer's own.
-#include "Application.h"
-#include "MessageDialog.h"
+#include "ui/Application.h"
+#include "ui/desktop/MessageDialog.h"
 
 namespace kostibal::ui {
 
@@ -30,29 +30,12 @@ bool Application::SystemOrOwnMessageBox(const std::string& text, const std::stri
     SDL_ClearError();
     try {
         MessageDialog dialog(text, caption, desktopScale_);
-        RunOwnMessageBox(dialog);
+        dialog.RunOver(mainForm_);
         return true;
     } catch (const Error& error) {
         problem =
             std::string("the system shows no message box here, and ours failed: ") + error.what();
         return false;
-    }
-}
-
-void Application::RunOwnMessageBox(MessageDialog& dialog) {
-    // The main form is redrawn when uncovered and may be closed, but takes no pointer input.
-    const MessageDialog::Outcome outcome = dialog.Run([this](const SDL_Event& event) {
-        if (mainForm_ == nullptr) {
-            return true;
-        }
-        if (event.type == SDL_WINDOWEVENT || event.type == SDL_RENDER_TARGETS_RESET ||
-            event.type == SDL_RENDER_DEVICE_RESET) {
-            mainForm_->HandleEvent(event);
-        }
-        return !mainForm_->Closed();
-    });
-    if (outcome == MessageDialog::Outcome::Abandoned && mainForm_ != nullptr) {
-        mainForm_->Close();
     }
 }
 

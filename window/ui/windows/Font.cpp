@@ -9,7 +9,7 @@
 #include <cctype>
 #include <vector>
 
-#include "Font.h"
+#include "ui/Font.h"
 
 namespace kostibal::ui {
 

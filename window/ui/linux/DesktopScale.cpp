@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "DesktopScale.h"
+#include "ui/DesktopScale.h"
 
 namespace kostibal::ui {
 

@@ -60,10 +60,3 @@ add_custom_command(TARGET kostibal POST_BUILD
                    COMMENT "Shipping Liberation Sans beside kostibal.exe")
 
 include(${windows_source}/Setup.cmake)
-
-# The floor that make bench measures the game's start-up against under Wine: a bare SDL window
-# (bench/BareWindow.cpp), linked as the game is. Built by make bench only.
-add_executable(bare_window EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/bench/BareWindow.cpp)
-target_link_libraries(bare_window PRIVATE SDL2::SDL2-static kostibal_warnings)
-set_target_properties(bare_window PROPERTIES WIN32_EXECUTABLE TRUE)
-target_link_options(bare_window PRIVATE -static $<$<CONFIG:Release,MinSizeRel>:-s>)

@@ -39,7 +39,7 @@ foreach(face IN LISTS faces)
     COMMENT "Cutting ${face} down to the game's characters"
     VERBATIM)
   list(APPEND subset_faces "${subset}")
-  # FontWeb.cpp opens them from /fonts/.
+  # window/ui/web/Font.cpp opens them from /fonts/.
   list(APPEND embedded "SHELL:--embed-file ${subset}@/fonts/${face}")
   # A changed cut links anew.
   set_property(TARGET kostibal APPEND PROPERTY LINK_DEPENDS "${subset}")

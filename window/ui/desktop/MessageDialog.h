@@ -8,10 +8,10 @@
 #include <optional>
 #include <string>
 
-#include "Button.h"
-#include "Font.h"
-#include "Form.h"
-#include "Label.h"
+#include "ui/Button.h"
+#include "ui/Font.h"
+#include "ui/Form.h"
+#include "ui/Label.h"
 
 namespace kostibal::ui {
 
@@ -48,6 +48,10 @@ public:
     // once per box. Keys go to the box only; others receives the rest of the other windows'
     // events.
     Outcome Run(const OtherEvents& others);
+    // Runs the box over owner, the form of the loop that asked for it (or none): owner is
+    // redrawn when uncovered meanwhile but takes no pointer input, and a request to quit
+    // closes both.
+    void RunOver(Form* owner);
 
     Form& Window() { return form_; }
     const Button& Ok() const { return ok_; }

@@ -1,0 +1,12 @@
+// A page's density is the browser's: the canvas's backing store follows devicePixelRatio, so
+// there is no scale of the layer's own to add.
+#include "ui/DesktopScale.h"
+
+namespace kostibal::ui {
+
+int QueryDesktopScale(std::string& warning) {
+    warning.clear();
+    return 1;
+}
+
+}  // namespace kostibal::ui
