@@ -8,7 +8,10 @@
 # `make web` builds the game as a web page, `make serve` shows it, `make test-web` plays it in
 # headless Chromium.
 
-BUILD_DIR ?= build
+# The configurations are CMake's presets (CMakePresets.json, `cmake --list-presets`); what they
+# cannot know, the folders of libraries built at run time, is passed on as -D here. The build
+# folders are the presets' own.
+BUILD_DIR := build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
@@ -22,9 +25,7 @@ TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev libx
 SANITIZE_PACKAGES := $(TEST_PACKAGES) clang-14 libclang-rt-14-dev
 
 # A build folder of its own, so that switching between the two never rebuilds everything.
-SANITIZE_DIR ?= build-asan
-SANITIZE_CMAKE := -DCMAKE_CXX_COMPILER=clang++-14 -DKOSTIBAL_TESTS=ON -DKOSTIBAL_SANITIZE=ON \
-	-DKOSTIBAL_FUZZ=ON -DKOSTIBAL_HARDENING=OFF
+SANITIZE_DIR := build-asan
 FUZZ_SECONDS ?= 60
 
 # What the Debian package needs on top of building (dpkg-shlibdeps, file, the icons' libpng), and
@@ -45,8 +46,10 @@ ZIP_PACKAGES := zip
 # The setup: NSIS 3, which brings the 64-bit Unicode stub and Modern UI 2.
 SETUP_PACKAGES := nsis
 
-WINDOWS_DIR ?= build-windows
+WINDOWS_DIR := build-windows
+# Each architecture with its preset.
 WINDOWS_ARCHES := x86_64 i686
+WINDOWS_PRESETS := windows-x64 windows-i686
 # Sources, cross-built libraries and the Wine prefix are kept per machine, outside the clone.
 export KOSTIBAL_CACHE ?= $(or $(XDG_CACHE_HOME),$(HOME)/.cache)/kostibal
 
@@ -58,8 +61,8 @@ WEB_PACKAGES += g++ libpng-dev
 # Playing the page: Debian's Chromium, driven by puppeteer-core from npm; the tests' side of
 # the driver reads its JSON with nlohmann-json.
 BROWSER_PACKAGES := chromium nlohmann-json3-dev
-WEB_BUILD_DIR ?= build-web
-WEB_SITE = $(abspath $(WEB_BUILD_DIR))/site
+WEB_BUILD_DIR := build-web
+WEB_SITE = $(CURDIR)/$(WEB_BUILD_DIR)/site
 PORT ?= 8080
 # Debian's emscripten runs its tools with the first node on PATH; a node that is not Debian's
 # does not look where Debian keeps the modules they need.
@@ -122,43 +125,43 @@ $(WEB_DRIVER_MODULES): tests/web/package.json tests/web/package-lock.json
 	cd tests/web && npm ci --no-audit --no-fund --loglevel=error
 	touch $@
 
-# Each entry point configures the options it needs; the build folder is shared between them.
+# Each entry point configures the preset it needs; the game's and the tests' share a folder.
 build: deps-run
-	cmake -S . -B $(BUILD_DIR) -DKOSTIBAL_TESTS=OFF -DKOSTIBAL_BENCH=OFF $(CMAKE_FLAGS)
-	cmake --build $(BUILD_DIR) -j $(JOBS) --target kostibal
+	cmake --preset game $(CMAKE_FLAGS)
+	cmake --build --preset game -j $(JOBS)
 
 run: build
 	$(BUILD_DIR)/window/kostibal
 
 test: deps-test
-	cmake -S . -B $(BUILD_DIR) -DKOSTIBAL_TESTS=ON $(CMAKE_FLAGS)
-	cmake --build $(BUILD_DIR) -j $(JOBS)
-	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS) -LE web
+	cmake --preset tests $(CMAKE_FLAGS)
+	cmake --build --preset tests -j $(JOBS)
+	ctest --preset tests -j $(JOBS)
 
 # The benchmarks include the web page's figures, so they build the page and its driver too, and
 # the Windows build's start-up under Wine, so they cross-build it and a bare window beside it.
 bench: deps-test deps-browser web $(WEB_DRIVER_MODULES) windows deps-test-windows
 	cmake --build $(WINDOWS_DIR)/x86_64 -j $(JOBS) --target bare_window
-	cmake -S . -B $(BUILD_DIR) -DKOSTIBAL_TESTS=ON -DKOSTIBAL_BENCH=ON \
-		-DKOSTIBAL_WEB_SITE=$(WEB_SITE) -DKOSTIBAL_BENCH_WINDOWS_BUILD=$(CURDIR)/$(WINDOWS_DIR)/x86_64 \
+	cmake --preset bench -DKOSTIBAL_WEB_SITE=$(WEB_SITE) \
+		-DKOSTIBAL_BENCH_WINDOWS_BUILD=$(CURDIR)/$(WINDOWS_DIR)/x86_64 \
 		-DKOSTIBAL_BENCH_WINEPREFIX=$$(tools/windows/wine-prefix) $(CMAKE_FLAGS)
-	cmake --build $(BUILD_DIR) -j $(JOBS)
+	cmake --build --preset bench -j $(JOBS)
 	$(BUILD_DIR)/bench/kostibal_bench
 	$(BUILD_DIR)/bench/startup_phases
 
 # Where the Linux build's start-up goes, phase by phase, against the bare window's.
 startup-phases: deps-test
-	cmake -S . -B $(BUILD_DIR) -DKOSTIBAL_TESTS=ON -DKOSTIBAL_BENCH=ON $(CMAKE_FLAGS)
-	cmake --build $(BUILD_DIR) -j $(JOBS) --target startup_phases
+	cmake --preset bench $(CMAKE_FLAGS)
+	cmake --build --preset bench -j $(JOBS) --target startup_phases
 	$(BUILD_DIR)/bench/startup_phases
 
 build-sanitized: deps-sanitize
-	cmake -S . -B $(SANITIZE_DIR) $(SANITIZE_CMAKE) $(CMAKE_FLAGS)
-	cmake --build $(SANITIZE_DIR) -j $(JOBS)
+	cmake --preset asan $(CMAKE_FLAGS)
+	cmake --build --preset asan -j $(JOBS)
 
 # The sanitizers' settings are built into the executables (sanitizers/DefaultOptions.cpp).
 test-asan: build-sanitized
-	ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
+	ctest --preset asan -j $(JOBS)
 
 # Each fuzzer starts from its seed corpus in the repository and adds what it finds to a corpus
 # of its own in the build folder; a failing input is kept there as crash-* or timeout-*. Each
@@ -179,8 +182,8 @@ fuzz: build-sanitized
 
 # Not in CI: a quarter of an hour or so of the real window under Xvfb (tests/e2e/Soak.cpp).
 soak: deps-test
-	cmake -S . -B $(BUILD_DIR) -DKOSTIBAL_TESTS=ON $(CMAKE_FLAGS)
-	cmake --build $(BUILD_DIR) -j $(JOBS) --target e2e_soak
+	cmake --preset tests $(CMAKE_FLAGS)
+	cmake --build --preset tests -j $(JOBS) --target e2e_soak
 	$(BUILD_DIR)/tests/e2e/e2e_soak
 
 # CI on a brand-new Debian system (debootstrap + chroot, as root); FRESH_REF picks the commit.
@@ -190,14 +193,14 @@ check-fresh:
 # `make package` builds the .deb into the build folder, from the same build as `make build`; like
 # every entry point it installs what it needs first.
 package: deps-package
-	cmake -S . -B $(BUILD_DIR) -DKOSTIBAL_TESTS=OFF -DKOSTIBAL_BENCH=OFF -DKOSTIBAL_WINDOW=ON $(CMAKE_FLAGS)
-	cmake --build $(BUILD_DIR) -j $(JOBS)
+	cmake --preset game -DKOSTIBAL_WINDOW=ON $(CMAKE_FLAGS)
+	cmake --build --preset game -j $(JOBS) --target all
 	cd $(BUILD_DIR) && cpack -G DEB
 
 # The board as the game draws it on a private Xvfb, for the README; a test fails when they part.
 screenshot: deps-test
-	cmake -S . -B $(BUILD_DIR) -DKOSTIBAL_TESTS=ON $(CMAKE_FLAGS)
-	cmake --build $(BUILD_DIR) -j $(JOBS) --target board_screenshot
+	cmake --preset tests $(CMAKE_FLAGS)
+	cmake --build --preset tests -j $(JOBS) --target board_screenshot
 	$(BUILD_DIR)/tests/e2e/board_screenshot docs/board.png
 
 
@@ -206,22 +209,20 @@ screenshot: deps-test
 windows: deps-windows
 	@mkdir -p $(WINDOWS_DIR)
 	JOBS=$(JOBS) tools/third-party/build-windows-libs $(WINDOWS_ARCHES) > $(WINDOWS_DIR)/prefixes
-	cmake -S . -B $(WINDOWS_DIR)/host -DKOSTIBAL_WINDOW=OFF -DKOSTIBAL_TESTS=OFF $(CMAKE_FLAGS)
-	cmake --build $(WINDOWS_DIR)/host -j $(JOBS) --target kostibal_icon
+	cmake --preset windows-host $(CMAKE_FLAGS)
+	cmake --build --preset windows-host -j $(JOBS)
 	@# A tree configured against other libraries (a newer Debian revision, other options) would
 	@# keep finding them through its cache: it is made anew.
-	@set -e; set -- $$(cat $(WINDOWS_DIR)/prefixes); for arch in $(WINDOWS_ARCHES); do \
+	@set -e; set -- $$(cat $(WINDOWS_DIR)/prefixes); presets="$(WINDOWS_PRESETS)"; \
+	for arch in $(WINDOWS_ARCHES); do \
+		preset=$${presets%% *}; presets=$${presets#* }; \
 		echo "Cross-building kostibal.exe for $$arch"; \
 		if [ "$$(cat $(WINDOWS_DIR)/$$arch/libraries 2>/dev/null)" != "$$1" ]; then \
 			rm -rf $(WINDOWS_DIR)/$$arch; mkdir -p $(WINDOWS_DIR)/$$arch; \
 			echo "$$1" > $(WINDOWS_DIR)/$$arch/libraries; \
 		fi; \
-		cmake -S . -B $(WINDOWS_DIR)/$$arch -DCMAKE_BUILD_TYPE=Release \
-			-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-$$arch.cmake \
-			-DKOSTIBAL_WINDOWS_PREFIX=$$1 -DKOSTIBAL_TESTS=OFF \
-			-DKOSTIBAL_ICON_TOOL=$(CURDIR)/$(WINDOWS_DIR)/host/tools/kostibal_icon \
-			-DKOSTIBAL_SETUP_DIR=$(CURDIR)/$(WINDOWS_DIR) $(CMAKE_FLAGS); \
-		cmake --build $(WINDOWS_DIR)/$$arch -j $(JOBS) --target kostibal; \
+		cmake --preset $$preset -DKOSTIBAL_WINDOWS_PREFIX=$$1 $(CMAKE_FLAGS); \
+		cmake --build --preset $$preset -j $(JOBS); \
 		shift; \
 	done
 	@for arch in $(WINDOWS_ARCHES); do ls -l $(WINDOWS_DIR)/$$arch/window/kostibal.exe; done
@@ -230,17 +231,15 @@ windows: deps-windows
 # .exe files and the setup are checked as Windows images, and the setup is run under Wine.
 test-windows: windows-setup deps-test-windows
 	tools/windows/wine-prefix > $(WINDOWS_DIR)/wineprefix
-	cmake -S . -B $(WINDOWS_DIR)/e2e -DKOSTIBAL_WINDOW=OFF -DKOSTIBAL_TESTS=ON \
-		-DKOSTIBAL_WINDOWS_BUILDS=$(CURDIR)/$(WINDOWS_DIR) \
-		-DKOSTIBAL_WINEPREFIX=$$(cat $(WINDOWS_DIR)/wineprefix) $(CMAKE_FLAGS)
-	cmake --build $(WINDOWS_DIR)/e2e -j $(JOBS)
-	ctest --test-dir $(WINDOWS_DIR)/e2e --output-on-failure
+	cmake --preset windows-tests -DKOSTIBAL_WINEPREFIX=$$(cat $(WINDOWS_DIR)/wineprefix) $(CMAKE_FLAGS)
+	cmake --build --preset windows-tests -j $(JOBS)
+	ctest --preset windows-tests
 
 # What a player downloads: the setup of the 64-bit game (dist/windows/kostibal.nsi.in), which
 # installs it for one user, or the zip of the game, its faces, the licences and a read-me. NSIS is
 # installed before the build is configured, so that the build finds makensis.
 windows-setup: deps-setup windows
-	cmake --build $(WINDOWS_DIR)/x86_64 --target kostibal_setup
+	cmake --build --preset windows-setup
 	@ls -l $(WINDOWS_DIR)/kostibal-*-setup-x64.exe
 
 windows-zip: windows deps-zip
@@ -258,13 +257,12 @@ windows-zip: windows deps-zip
 # One folder (html, js, wasm, manifest, icons, service worker, notices) that any static web
 # server can serve. The icons come from the host's exporter, built first as for Windows.
 web: deps-web
-	cmake -S . -B $(WEB_BUILD_DIR)/host -DKOSTIBAL_WINDOW=OFF -DKOSTIBAL_TESTS=OFF $(CMAKE_FLAGS)
-	cmake --build $(WEB_BUILD_DIR)/host -j $(JOBS) --target kostibal_icon
+	cmake --preset web-host $(CMAKE_FLAGS)
+	cmake --build --preset web-host -j $(JOBS)
 	prefix="$$($(EMSCRIPTEN_ENV) JOBS=$(JOBS) tools/third-party/build-web-libs)" && \
-	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release \
-		-DCMAKE_CXX_FLAGS_RELEASE="-Oz -DNDEBUG" -DKOSTIBAL_WEB_PREFIX="$$prefix" -U "FREETYPE_*" \
-		-DKOSTIBAL_ICON_TOOL=$(abspath $(WEB_BUILD_DIR))/host/tools/kostibal_icon $(CMAKE_FLAGS)
-	$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD_DIR) -j $(JOBS) --target kostibal_site
+	$(EMSCRIPTEN_ENV) emcmake cmake --preset web -DKOSTIBAL_WEB_PREFIX="$$prefix" -U "FREETYPE_*" \
+		$(CMAKE_FLAGS)
+	$(EMSCRIPTEN_ENV) cmake --build --preset web -j $(JOBS)
 	@echo "The page is in $(WEB_SITE); make serve shows it on http://127.0.0.1:$(PORT)/"
 
 serve: web deps-browser
@@ -272,10 +270,9 @@ serve: web deps-browser
 
 # The desktop's end-to-end scenarios, played on the page in headless Chromium.
 test-web: deps-test deps-browser web $(WEB_DRIVER_MODULES)
-	cmake -S . -B $(BUILD_DIR) -DKOSTIBAL_TESTS=ON -DKOSTIBAL_WEB_SITE=$(WEB_SITE) $(CMAKE_FLAGS)
-	cmake --build $(BUILD_DIR) -j $(JOBS) --target web_tests web_win_tests web_face_tests \
-		web_offline_tests
-	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS) -L web
+	cmake --preset web-tests $(CMAKE_FLAGS)
+	cmake --build --preset web-tests -j $(JOBS)
+	ctest --preset web-tests -j $(JOBS)
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(WINDOWS_DIR) $(WEB_BUILD_DIR)

@@ -23,13 +23,13 @@ public:
     virtual void PieceMoved(const Piece& piece, const Rect& previous) = 0;
     // Draws all pending changes, the moved piece among them, before returning.
     virtual void RepaintNow(const Piece& piece) = 0;
-    // Replaces the window's title text.
+    // The window's title, which counts the completed slides.
     virtual void SetCaption(const std::string& text) = 0;
     // A modal box with one OK button and no owner window; returns once it has been closed.
     virtual void ShowMessageBox(const std::string& text, const std::string& caption) = 0;
     // Puts handler into the application's one idle-handler slot, replacing what it held.
     virtual void InstallIdleHandler(IdleHandler handler) = 0;
-    // Empties the idle-handler slot.
+    // Empties the slot, so that the loop sleeps until the next event.
     virtual void RemoveIdleHandler() = 0;
 };
 

@@ -18,7 +18,8 @@ public:
     // A default button carries the extra dark frame that says Return presses it.
     Button(Bounds bounds, std::string caption, const Font* font, bool isDefault);
 
-    // Called once per click.
+    // A click is a left press on the button released over it; a press dragged off and
+    // released elsewhere is none.
     std::function<void()> OnClick;
 
     const std::string& Caption() const { return caption_; }

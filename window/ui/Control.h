@@ -37,11 +37,9 @@ private:
     Bounds bounds_;
 };
 
-// Owns an SDL texture and destroys it.
 struct TextureDeleter {
     void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
 };
-// Owns an SDL surface and frees it.
 struct SurfaceDeleter {
     void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
 };

@@ -17,7 +17,6 @@ namespace kostibal::ui {
 inline constexpr const char* DialogFamilies = "MS Sans Serif,Liberation Sans,sans-serif";
 inline constexpr int DialogPixelHeight = 11;
 
-// Closes an SDL_ttf font.
 struct FontDeleter {
     void operator()(TTF_Font* font) const { TTF_CloseFont(font); }
 };

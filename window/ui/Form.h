@@ -16,11 +16,9 @@
 
 namespace kostibal::ui {
 
-// Owns an SDL window and destroys it.
 struct WindowDeleter {
     void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
 };
-// Owns an SDL renderer and destroys it.
 struct RendererDeleter {
     void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
 };

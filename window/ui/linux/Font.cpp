@@ -7,7 +7,6 @@ namespace kostibal::ui {
 
 namespace {
 
-// Owns a fontconfig pattern.
 struct PatternDeleter {
     void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
 };
