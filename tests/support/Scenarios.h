@@ -1,11 +1,16 @@
-// Drags the game must answer the same way wherever it runs: on the desktop (PlayTest) and in a
-// web page (tests/web). Points are in client pixels and may lie outside the window.
+// Drags the game must answer the same way wherever it runs, on the desktop and in a web page,
+// and the bodies of the tests that both suites make of them. Points are in client pixels and may
+// lie outside the window.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <array>
 #include <ostream>
 
+#include "BoardPicture.h"
 #include "GameSession.h"
+#include "RunningGame.h"
 #include "Screenshot.h"
 
 namespace kostibal::e2e {
@@ -57,5 +62,46 @@ inline constexpr std::array<NoSlide, 6> RefusedDrags{{
 // A drag after which only a known slide tells that the game has dealt with it: Image6 down is
 // free whatever a refused drag did to Image7, and leaves every other piece in view.
 inline constexpr Slide WitnessSlide{"Image6Down", "Image6", {254, 354}, {254, 460}, {204, 404}};
+
+// The bodies of the tests that both suites make of the tables above. session is a GameSession or
+// a WebSession, start the picture it showed once the game had drawn its start position.
+
+template <typename Session>
+void ExpectOneCellSlide(Session& session, const Screenshot& start, const Slide& slide) {
+    const StartPiece& piece = Start(slide.Piece);
+    session.Drag(Button::Left, slide.From, slide.To);
+
+    const Screenshot expected = AfterSlide(start, piece.Bounds, slide.Landing);
+    EXPECT_EQ(session.WaitUntil(Shows("Kostibal: 1", expected)), "");
+    ASSERT_TRUE(session.LastPicture());
+    const Screenshot& after = *session.LastPicture();
+    const Area landed{slide.Landing.X, slide.Landing.Y, piece.Bounds.Width, piece.Bounds.Height};
+    EXPECT_EQ(CheckPiece(after, landed, piece.Colours, piece.Name), "");
+    EXPECT_EQ(CheckArea(after, piece.Bounds, ButtonFace), "") << "where " << piece.Name << " was";
+}
+
+template <typename Session>
+void ExpectSlidingBackRestoresTheStart(Session& session, const Screenshot& start) {
+    session.Drag(Button::Left, {154, 354}, {154, 460});
+    const Screenshot down = AfterSlide(start, Start("Image7").Bounds, {104, 404});
+    ASSERT_EQ(session.WaitUntil(Shows("Kostibal: 1", down)), "");
+    session.Drag(Button::Left, {154, 454}, {154, 350});
+    // The instructions that Image7 covered are drawn again.
+    EXPECT_EQ(session.WaitUntil(Shows("Kostibal: 2", start)), "");
+}
+
+template <typename Session>
+void ExpectNoChange(Session& session, const Screenshot& start, const NoSlide& drag) {
+    session.Drag(drag.With, drag.From, drag.To);
+    // Nothing to wait for after a drag that does nothing, so a known slide follows it: the game
+    // handles events in order, and once that slide shows, the drag above has been dealt with.
+    // Had the drag moved or counted anything, the picture or the count would differ.
+    session.Drag(Button::Left, WitnessSlide.From, WitnessSlide.To);
+    const Screenshot expected =
+        AfterSlide(start, Start(WitnessSlide.Piece).Bounds, WitnessSlide.Landing);
+    EXPECT_EQ(session.WaitUntil(Shows("Kostibal: 1", expected)), "");
+    // A count that came late would show here.
+    EXPECT_EQ(session.Caption(), "Kostibal: 1");
+}
 
 }  // namespace kostibal::e2e
