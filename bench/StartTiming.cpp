@@ -11,6 +11,7 @@
 
 #include "GameLaunch.h"
 #include "GameSession.h"
+#include "Poll.h"
 
 namespace kostibal::e2e {
 
@@ -18,6 +19,8 @@ namespace {
 
 using std::chrono::duration;
 
+// Short beside the times measured, which are reported in milliseconds.
+constexpr milliseconds Step{1};
 // Long enough for the start-up's last allocations and freed pages to settle.
 constexpr milliseconds IdleBeforeMemory{1000};
 
@@ -49,7 +52,7 @@ TimedStart TimeOneStart(const VirtualDisplay& display, const Launcher& launcher,
     ChildProcess child(argv, launcher.Env, Output::Discard, Output::Discard);
     const Clock::time_point deadline = start.Began + GameLimit;
     Window window = 0;
-    while (window == 0 && Clock::now() < deadline) {
+    const auto mapped = [&] {
         while (window == 0 && XPending(x) > 0) {
             XEvent event;
             XNextEvent(x, &event);
@@ -57,23 +60,18 @@ TimedStart TimeOneStart(const VirtualDisplay& display, const Launcher& launcher,
                 window = event.xmap.window;
             }
         }
-        if (window == 0) {
-            std::this_thread::sleep_for(milliseconds(1));
-        }
-    }
-    if (window == 0) {
+        return window != 0;
+    };
+    if (!PollUntil(mapped, deadline, Step)) {
         throw std::runtime_error(program.Path + " mapped no window titled " + program.Title);
     }
     start.MappedMs = duration<double, std::milli>(Clock::now() - start.Began).count();
-    for (;;) {
+    const auto drawn = [&] {
         const std::optional<Screenshot> picture = GrabWindow(x, window);
-        if (picture && program.Drawn(*picture)) {
-            break;
-        }
-        if (Clock::now() >= deadline) {
-            throw std::runtime_error(program.Path + " drew no first frame");
-        }
-        std::this_thread::sleep_for(milliseconds(1));
+        return picture && program.Drawn(*picture);
+    };
+    if (!PollUntil(drawn, deadline, Step)) {
+        throw std::runtime_error(program.Path + " drew no first frame");
     }
     start.DrawnMs = duration<double, std::milli>(Clock::now() - start.Began).count();
     XSelectInput(x, DefaultRootWindow(x), NoEventMask);

@@ -11,9 +11,9 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "Poll.h"
 #include "RunningGame.h"
 
 namespace kostibal::e2e {
@@ -178,11 +178,12 @@ TEST(StartFailureTest, SaysWhyInOneLineAndEndsWithStatusOne) {
 
     if (FatalErrorsShowABox) {
         WindowId box = 0;
-        const auto deadline = Clock::now() + GameLimit;
-        while (box == 0 && Clock::now() < deadline && !game.Poll()) {
-            box = FindViewableWindow(display.Connection(), "Kostibal");
-            std::this_thread::sleep_for(milliseconds(50));
-        }
+        PollUntil(
+            [&] {
+                return game.Poll() ||
+                       (box = FindViewableWindow(display.Connection(), "Kostibal")) != 0;
+            },
+            GameLimit, milliseconds(50));
         ASSERT_NE(box, 0u) << "no box titled Kostibal appeared; standard error:\n"
                            << game.CapturedErr();
         const CommandResult closed = RunCommand(

@@ -13,11 +13,11 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "BoardPicture.h"
 #include "GameSession.h"
+#include "PieceDrag.h"
 #include "Solver.h"
 #include "VirtualDisplay.h"
 
@@ -157,22 +157,16 @@ int Soak() {
     const auto started = Clock::now();
     while (slides < ScriptedSlides) {
         const SolverMove& move = round[static_cast<std::size_t>(slides) % round.size()];
-        Area& at = pieces.at(move.Piece);
-        const int32_t cx = at.Left + at.Width / 2, cy = at.Top + at.Height / 2;
-        const auto beyond = [](int32_t d, int32_t half) {
-            return d == 0 ? 0 : (d > 0 ? 1 : -1) * (half + 8);
-        };
+        const PieceDrag drag = DragPastEdge(pieces, move.Piece, move.DLeft, move.DTop);
         // Short pauses, so that the game takes each as an event of its own, as from a hand.
         std::vector<std::string> c;
-        moveTo(c, cx, cy);
+        moveTo(c, drag.From.X, drag.From.Y);
         c.insert(c.end(), {"sleep", "0.02", "mousedown", "1", "sleep", "0.02"});
-        moveTo(c, cx + beyond(move.DLeft, at.Width / 2) / 2,
-               cy + beyond(move.DTop, at.Height / 2) / 2);
+        moveTo(c, drag.From.X + (drag.To.X - drag.From.X) / 2,
+               drag.From.Y + (drag.To.Y - drag.From.Y) / 2);
         c.insert(c.end(), {"sleep", "0.02"});
-        moveTo(c, cx + beyond(move.DLeft, at.Width / 2), cy + beyond(move.DTop, at.Height / 2));
+        moveTo(c, drag.To.X, drag.To.Y);
         c.insert(c.end(), {"sleep", "0.02", "mouseup", "1"});
-        at.Left += move.DLeft;
-        at.Top += move.DTop;
         RunXdotool(game, c);
         ++slides;
         // A press while a slide runs is ignored: the next slide waits until this one counted.

@@ -15,7 +15,9 @@
 #include <thread>
 #include <vector>
 
+#include "PieceDrag.h"
 #include "PlainWindow.h"
+#include "Poll.h"
 #include "RunningGame.h"
 #include "Solver.h"
 
@@ -65,18 +67,11 @@ protected:
     Screenshot Design(const Screenshot& picture) const {
         return Scale() == 1 ? picture : Downsampled(picture, Scale());
     }
-    // Press at the piece's centre, release just past its edge in the direction of the slide.
+    // A slide of the piece called name, from its place in pieces.
     void Slide(std::map<std::string, Area>& pieces, const std::string& name, int32_t dLeft,
                int32_t dTop) {
-        Area& at = pieces.at(name);
-        const Point centre{at.Left + at.Width / 2, at.Top + at.Height / 2};
-        const auto beyond = [](int32_t d, int32_t half) {
-            return d == 0 ? 0 : (d > 0 ? 1 : -1) * (half + 8);
-        };
-        DragDesign(centre, {centre.X + beyond(dLeft, at.Width / 2),
-                            centre.Y + beyond(dTop, at.Height / 2)});
-        at.Left += dLeft;
-        at.Top += dTop;
+        const PieceDrag drag = DragPastEdge(pieces, name, dLeft, dTop);
+        DragDesign(drag.From, drag.To);
     }
     // Drags between points given in design pixels.
     void DragDesign(Point from, Point to) {
@@ -95,26 +90,16 @@ GameSession::Check CaptionIs(std::string caption) {
 
 // Polls for the box's window; 0 when none appeared within the limit.
 WindowId WaitForBox(XConnection* x) {
-    const auto deadline = Clock::now() + GameLimit;
-    while (Clock::now() < deadline) {
-        if (const WindowId box = FindViewableWindow(x, BoxTitle)) {
-            return box;
-        }
-        std::this_thread::sleep_for(milliseconds(50));
-    }
-    return 0;
+    WindowId box = 0;
+    PollUntil([&] { return (box = FindViewableWindow(x, BoxTitle)) != 0; }, GameLimit,
+              milliseconds(50));
+    return box;
 }
 
 // Polls until no box is to be seen any more; false when one still is at the limit.
 bool WaitForNoBox(XConnection* x) {
-    const auto deadline = Clock::now() + GameLimit;
-    while (FindViewableWindow(x, BoxTitle) != 0) {
-        if (Clock::now() >= deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(milliseconds(20));
-    }
-    return true;
+    return PollUntil([&] { return FindViewableWindow(x, BoxTitle) == 0; }, GameLimit,
+                     milliseconds(20));
 }
 
 // What /proc says of a process: its state letter and its parent, or nothing once it is gone.
@@ -205,12 +190,13 @@ void LookAtAndClose(GameSession& game, XConnection* x, WindowId box, const World
     std::optional<Area> ok;
     std::optional<Screenshot> picture;
     // The box may take a moment to draw itself after it is mapped.
-    const auto deadline = Clock::now() + GameLimit;
-    do {
-        picture = GrabWindow(x, box);
-        ok = picture ? FindOwnOkButton(*picture) : std::nullopt;
-    } while (world.OwnBox && !ok && Clock::now() < deadline &&
-             (std::this_thread::sleep_for(milliseconds(50)), true));
+    PollUntil(
+        [&] {
+            picture = GrabWindow(x, box);
+            ok = picture ? FindOwnOkButton(*picture) : std::nullopt;
+            return !world.OwnBox || ok.has_value();
+        },
+        GameLimit, milliseconds(50));
     ASSERT_TRUE(picture) << "the box cannot be read";
     if (world.OwnBox) {
         ASSERT_TRUE(ok) << "the box shows no OK button of the game's own";

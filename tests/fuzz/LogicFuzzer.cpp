@@ -19,20 +19,18 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 #include <string>
 #include <utility>
 
-#include "BoardWatch.h"
 #include "FuzzBytes.h"
-#include "Harness.h"
+#include "PointerPlay.h"
 
 namespace kostibal {
 namespace {
 
-using testing::BoardWatch;
-using testing::FakePlatform;
-using testing::FakeWindow;
+using testing::PlayEvent;
+using testing::PointerPlay;
+using testing::StartBoard;
 
 // Totals over the whole run, printed with their rates when the process ends.
 struct RunTotals {
@@ -55,57 +53,20 @@ void PrintTotals() {
 
 using fuzz::Bytes;
 
-// One decoded event, kept so that a failure can say what led to it.
-struct Event {
-    enum What { Idle, IdleUntilRest, Press, Move, Release, Click } Kind = Idle;
-    MouseButton Button = MouseButton::Left;
-    bool Direct = false;    // straight to a piece, piece-relative
-    std::size_t Piece = 0;  // for a direct event
-    int32_t X = 0, Y = 0;
-
-    std::string Describe() const {
-        static const char* const kinds[] = {"idle pass", "idle until rest", "press",
-                                            "move",      "release",         "click"};
-        static const char* const buttons[] = {"left", "right", "middle"};
-        std::string text = kinds[Kind];
-        if (Kind != Idle && Kind != IdleUntilRest) {
-            if (Kind != Move) {
-                text += std::string(" ") + buttons[static_cast<int>(Button)];
-            }
-            text += (Direct ? " to Image" + std::to_string(Piece + 1) + " at (" : " at (") +
-                    std::to_string(X) + ", " + std::to_string(Y) + ")";
-        }
-        return text;
-    }
-};
-
 class Session {
 public:
-    explicit Session(Bytes& bytes) : bytes_(bytes) {
-        switch (bytes_.Next() % 3) {
-            case 1: testing::PlaceNearWin(puzzle_); break;
-            case 2:
-                // The large square in the bottom-left corner, beside the exit.
-                testing::Place(puzzle_, "Image1", 4, 304);
-                testing::Place(puzzle_, "Image2", 104, 4);
-                testing::Place(puzzle_, "Image7", 204, 4);
-                testing::Place(puzzle_, "Image6", 204, 104);
-                testing::Place(puzzle_, "Image8", 204, 304);
-                break;
-            default: break;
-        }
-        watch_.emplace(puzzle_);
+    explicit Session(Bytes& bytes) : bytes_(bytes), play_(Board(bytes_.Next())) {
         Check();
-        window_.WhileBoxOpen = [this] {
+        play_.WhileBoxOpen([this] {
             const int count = bytes_.Next() % 8;
             for (int i = 0; i < count && !bytes_.Empty(); ++i) {
-                Event event = Decode();
-                if (event.Kind == Event::Idle || event.Kind == Event::IdleUntilRest) {
-                    event.Kind = Event::Move;  // the box's loop runs no idle pass
+                PlayEvent event = Decode();
+                if (event.IsIdle()) {
+                    event.Kind = PlayEvent::Move;  // the box's loop runs no idle pass
                 }
                 Deliver(event, " (inside the win box)");
             }
-        };
+        });
     }
 
     void Run() {
@@ -115,18 +76,26 @@ public:
     }
 
 private:
-    Event Decode() {
-        Event event;
+    static StartBoard Board(uint8_t byte) {
+        switch (byte % 3) {
+            case 1: return StartBoard::NearWin;
+            case 2: return StartBoard::SquareBesideExit;
+            default: return StartBoard::Start;
+        }
+    }
+
+    PlayEvent Decode() {
+        PlayEvent event;
         const uint8_t op = bytes_.Next();
-        static constexpr Event::What kinds[] = {Event::Idle,    Event::Idle, Event::IdleUntilRest,
-                                                Event::Press,   Event::Move, Event::Move,
-                                                Event::Release, Event::Click};
+        static constexpr PlayEvent::What kinds[] = {
+            PlayEvent::Idle, PlayEvent::Idle,    PlayEvent::IdleUntilRest, PlayEvent::Press,
+            PlayEvent::Move, PlayEvent::Move,    PlayEvent::Release,       PlayEvent::Click};
         event.Kind = kinds[op & 7];
         const int button = (op >> 3) & 3;
         event.Button = button == 1   ? MouseButton::Right
                        : button == 2 ? MouseButton::Middle
                                      : MouseButton::Left;
-        if (event.Kind == Event::Idle || event.Kind == Event::IdleUntilRest) {
+        if (event.IsIdle()) {
             return event;
         }
         switch ((op >> 5) & 3) {
@@ -136,7 +105,7 @@ private:
                 break;
             case 1: {
                 // A corner or edge midpoint of a piece, then -1, 0 or +1 each way.
-                const Piece& piece = puzzle_.Pieces()[bytes_.Next() % PieceCount];
+                const Piece& piece = play_.Board().Pieces()[bytes_.Next() % PieceCount];
                 const uint8_t where = bytes_.Next();
                 const int32_t xs[] = {piece.Left, piece.Left + piece.Width / 2,
                                       piece.Left + piece.Width};
@@ -162,54 +131,11 @@ private:
         return event;
     }
 
-    void Deliver(const Event& event, const char* where) {
-        switch (event.Kind) {
-            case Event::Idle:
-                window_.IdlePass();
-                Count(event, where);
-                break;
-            case Event::IdleUntilRest:
-                // One stepper call per pass, as the loop makes them; a slide takes 20.
-                for (int pass = 0; pass < 25 && window_.Idle; ++pass) {
-                    const bool done = window_.IdlePass();
-                    Count(event, where);
-                    if (done) {
-                        break;
-                    }
-                }
-                break;
-            case Event::Press: Pointer(Event::Press, event, where); break;
-            case Event::Move: Pointer(Event::Move, event, where); break;
-            case Event::Release: Pointer(Event::Release, event, where); break;
-            case Event::Click:
-                Pointer(Event::Press, event, where);
-                Pointer(Event::Move, event, where);
-                Pointer(Event::Release, event, where);
-                break;
-        }
+    void Deliver(const PlayEvent& event, const char* where) {
+        play_.Deliver(event, [&] { Count(event, where); });
     }
 
-    void Pointer(Event::What kind, const Event& event, const char* where) {
-        if (event.Direct) {
-            Piece& piece = puzzle_.Pieces()[event.Piece];
-            switch (kind) {
-                case Event::Press:
-                    puzzle_.Image8MouseDown(piece, event.Button, {}, event.X, event.Y);
-                    break;
-                case Event::Move: puzzle_.Image8MouseMove(piece, {}, event.X, event.Y); break;
-                default: puzzle_.Image8MouseUp(piece, event.Button, {}, event.X, event.Y); break;
-            }
-        } else {
-            switch (kind) {
-                case Event::Press: platform_.Press(event.Button, event.X, event.Y); break;
-                case Event::Move: platform_.Move(event.X, event.Y); break;
-                default: platform_.Release(event.Button, event.X, event.Y); break;
-            }
-        }
-        Count(event, where);
-    }
-
-    void Count(const Event& event, const char* where) {
+    void Count(const PlayEvent& event, const char* where) {
         ++totals.Events;
         history_[delivered_ % history_.size()] = {event, where};
         ++delivered_;
@@ -218,7 +144,7 @@ private:
 
     // Says what broke and the events that led there, and ends the run as a crash.
     void Check() {
-        const std::string fault = watch_->Fault(window_.Caption, static_cast<bool>(window_.Idle));
+        const std::string fault = play_.Fault();
         if (fault.empty()) {
             return;
         }
@@ -233,11 +159,8 @@ private:
     }
 
     Bytes& bytes_;
-    FakeWindow window_;
-    Puzzle puzzle_{window_};
-    FakePlatform platform_{puzzle_};
-    std::optional<BoardWatch> watch_;                          // made once the start board is laid
-    std::array<std::pair<Event, const char*>, 40> history_{};  // the latest events, a ring
+    PointerPlay play_;
+    std::array<std::pair<PlayEvent, const char*>, 40> history_{};  // the latest events, a ring
     uint64_t delivered_ = 0;
     int32_t lastX_ = 200, lastY_ = 250;
 };

@@ -49,17 +49,10 @@ protected:
     void SetUp() override {
         page_ = std::make_unique<WebSession>(PageSettings());
         // As RunningGame: the same picture twice in a row, so the start picture is complete.
-        std::optional<Screenshot> previous;
         const std::string complaint = page_->WaitUntil(
-            [&](const std::string&, const Screenshot& picture) {
-                std::string drawn = CheckBoardDrawn(Logical(picture));
-                const bool still = previous && *previous == picture;
-                previous = picture;
-                if (!drawn.empty()) {
-                    return drawn;
-                }
-                return still ? std::string() : std::string("the picture is still changing");
-            },
+            HoldingStill([this](const std::string&, const Screenshot& picture) {
+                return CheckBoardDrawn(Logical(picture));
+            }),
             milliseconds(30000));
         ASSERT_EQ(complaint, "") << "the board never appeared";
         start_ = *page_->LastPicture();

@@ -30,17 +30,7 @@ TEST_F(WebStartTest, BoardShowsFrameExitEveryPieceAndTheInstructions) {
 class WebSlideTest : public RunningPage, public ::testing::WithParamInterface<Slide> {};
 
 TEST_P(WebSlideTest, MovesThePieceOneCellAndCountsIt) {
-    const Slide& slide = GetParam();
-    const StartPiece& piece = Start(slide.Piece);
-    Page().Drag(Button::Left, slide.From, slide.To);
-
-    const Screenshot expected = AfterSlide(StartPicture(), piece.Bounds, slide.Landing);
-    EXPECT_EQ(Page().WaitUntil(Shows("Kostibal: 1", expected)), "");
-    ASSERT_TRUE(Page().LastPicture());
-    const Screenshot& after = *Page().LastPicture();
-    const Area landed{slide.Landing.X, slide.Landing.Y, piece.Bounds.Width, piece.Bounds.Height};
-    EXPECT_EQ(CheckPiece(after, landed, piece.Colours, piece.Name), "");
-    EXPECT_EQ(CheckArea(after, piece.Bounds, ButtonFace), "") << "where " << piece.Name << " was";
+    ExpectOneCellSlide(Page(), StartPicture(), GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(OneCell, WebSlideTest, ::testing::ValuesIn(OneCellSlides),
@@ -49,24 +39,13 @@ INSTANTIATE_TEST_SUITE_P(OneCell, WebSlideTest, ::testing::ValuesIn(OneCellSlide
                          });
 
 TEST_F(WebStartTest, SlidingBackRestoresTheStartPictureAndCountsTwo) {
-    Page().Drag(Button::Left, {154, 354}, {154, 460});
-    const Screenshot down = AfterSlide(StartPicture(), Start("Image7").Bounds, {104, 404});
-    ASSERT_EQ(Page().WaitUntil(Shows("Kostibal: 1", down)), "");
-    Page().Drag(Button::Left, {154, 454}, {154, 350});
-    EXPECT_EQ(Page().WaitUntil(Shows("Kostibal: 2", StartPicture())), "");
+    ExpectSlidingBackRestoresTheStart(Page(), StartPicture());
 }
 
 class WebNoSlideTest : public RunningPage, public ::testing::WithParamInterface<NoSlide> {};
 
 TEST_P(WebNoSlideTest, LeavesBoardAndTitleAsTheyWere) {
-    const NoSlide& drag = GetParam();
-    Page().Drag(drag.With, drag.From, drag.To);
-    // As on the desktop: once a known slide shows, the drag before it has been dealt with.
-    Page().Drag(Button::Left, WitnessSlide.From, WitnessSlide.To);
-    const Screenshot expected =
-        AfterSlide(StartPicture(), Start(WitnessSlide.Piece).Bounds, WitnessSlide.Landing);
-    EXPECT_EQ(Page().WaitUntil(Shows("Kostibal: 1", expected)), "");
-    EXPECT_EQ(Page().Caption(), "Kostibal: 1");
+    ExpectNoChange(Page(), StartPicture(), GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Refused, WebNoSlideTest, ::testing::ValuesIn(RefusedDrags),

@@ -7,6 +7,8 @@
 #include <string>
 #include <thread>
 
+#include "PieceDrag.h"
+#include "Poll.h"
 #include "RunningPage.h"
 #include "Solver.h"
 
@@ -31,33 +33,20 @@ class WebWinTest : public RunningPage, public ::testing::WithParamInterface<Play
 protected:
     WebSession::Settings PageSettings() const override { return GetParam().Screen; }
 
-    // A drag as the player makes it.
-    void Drag(Point from, Point to) {
+    // A slide of the piece called name as the player makes it, from its place in pieces.
+    void Slide(std::map<std::string, Area>& pieces, const std::string& name, int32_t dLeft,
+               int32_t dTop) {
+        const PieceDrag drag = DragPastEdge(pieces, name, dLeft, dTop);
         if (GetParam().Touch) {
-            Page().TouchDrag(from, to);
+            Page().TouchDrag(drag.From, drag.To);
         } else {
-            Page().Drag(Button::Left, from, to);
+            Page().Drag(Button::Left, drag.From, drag.To);
         }
     }
 };
 
 // SDL shows the box as alert(caption + "\n\n" + text).
 constexpr const char* Greeting = "Od kostibalu:\n\nGratulujeme!";
-
-// Press at the piece's centre, release just past its edge in the direction of the slide.
-template <typename Dragging>
-void Slide(Dragging drag, std::map<std::string, Area>& pieces, const std::string& name,
-           int32_t dLeft, int32_t dTop) {
-    Area& at = pieces.at(name);
-    const Point centre{at.Left + at.Width / 2, at.Top + at.Height / 2};
-    const auto beyond = [](int32_t d, int32_t half) {
-        return d == 0 ? 0 : (d > 0 ? 1 : -1) * (half + 8);
-    };
-    drag(centre,
-         Point{centre.X + beyond(dLeft, at.Width / 2), centre.Y + beyond(dTop, at.Height / 2)});
-    at.Left += dLeft;
-    at.Top += dTop;
-}
 
 // The board's pixels, whatever the screen's density.
 GameSession::Check OnTheBoard(GameSession::Check check) {
@@ -68,17 +57,13 @@ GameSession::Check OnTheBoard(GameSession::Check check) {
 
 // Waits until the page has shown count boxes in all; returns them.
 std::vector<WebSession::Dialog> WaitForDialogs(WebSession& page, size_t count) {
-    const auto deadline = Clock::now() + GameLimit;
-    std::vector<WebSession::Dialog> dialogs = page.Dialogs();
-    while (dialogs.size() < count && Clock::now() < deadline) {
-        std::this_thread::sleep_for(milliseconds(50));
-        dialogs = page.Dialogs();
-    }
+    std::vector<WebSession::Dialog> dialogs;
+    PollUntil([&] { return (dialogs = page.Dialogs()).size() >= count; }, GameLimit,
+              milliseconds(50));
     return dialogs;
 }
 
 TEST_P(WebWinTest, WayOutGreetsTheWinningPushAndPlayGoesOn) {
-    const auto drag = [this](Point from, Point to) { Drag(from, to); };
     const auto moves = SolveToExit();
     ASSERT_TRUE(moves.has_value());
     std::map<std::string, Area> pieces;
@@ -87,7 +72,7 @@ TEST_P(WebWinTest, WayOutGreetsTheWinningPushAndPlayGoesOn) {
     }
     int count = 0;
     for (const SolverMove& move : *moves) {
-        Slide(drag, pieces, move.Piece, move.DLeft, move.DTop);
+        Slide(pieces, move.Piece, move.DLeft, move.DTop);
         ++count;
         ASSERT_EQ(Page().WaitForCaption("Kostibal: " + std::to_string(count)), "")
             << "after " << Describe(move);
@@ -128,7 +113,7 @@ TEST_P(WebWinTest, WayOutGreetsTheWinningPushAndPlayGoesOn) {
     }
     // Play goes on: the last slide of the way out, undone, counts.
     const SolverMove& last = moves->back();
-    Slide(drag, pieces, last.Piece, -last.DLeft, -last.DTop);
+    Slide(pieces, last.Piece, -last.DLeft, -last.DTop);
     EXPECT_EQ(Page().WaitForCaption("Kostibal: " + std::to_string(count + 1)), "");
     EXPECT_EQ(Page().Dialogs().size(), 2u);
 }

@@ -21,6 +21,7 @@
 
 #include "GameSession.h"
 #include "PicturePng.h"
+#include "Poll.h"
 #include "Process.h"
 #include "VirtualDisplay.h"
 
@@ -456,10 +457,7 @@ TEST_P(UninstallTest, SilentUninstallRemovesEverythingItInstalled) {
     {
         Stopwatch watch("silent uninstall");
         prefix.Cmd(quiet);
-        const Clock::time_point limit = Clock::now() + UninstallLimit;
-        while (!done() && Clock::now() < limit) {
-            std::this_thread::sleep_for(milliseconds(100));
-        }
+        PollUntil(done, UninstallLimit, milliseconds(100));
     }
     EXPECT_TRUE(done()) << "left in the folder: " << FilesUnder(installed).size() << " files";
     EXPECT_EQ(FilesUnder(installed), left);
@@ -500,11 +498,9 @@ TEST_P(SetupLanguageTest, TheWelcomePageSpeaksTheSystemsLanguage) {
     ChildProcess setup({KOSTIBAL_WINE64, KOSTIBAL_SETUP}, env, Output::Discard, Output::Discard);
 
     WindowId window = 0;
-    const Clock::time_point limit = Clock::now() + GameLimit;
-    while (window == 0 && Clock::now() < limit) {
-        std::this_thread::sleep_for(milliseconds(200));
-        window = FindViewableWindow(display.Connection(), GetParam().Caption);
-    }
+    PollUntil(
+        [&] { return (window = FindViewableWindow(display.Connection(), GetParam().Caption)) != 0; },
+        GameLimit, milliseconds(200));
     ASSERT_NE(window, 0u) << "no window titled \"" << GetParam().Caption << "\"";
     // The page holds still once drawn; it is kept as it is then.
     std::optional<Screenshot> previous;

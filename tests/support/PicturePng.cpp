@@ -1,7 +1,6 @@
 // Between the harness's RGB pictures and the PNG files of png_file.
 #include "PicturePng.h"
 
-#include <optional>
 #include <stdexcept>
 
 #include "BoardPicture.h"
@@ -37,17 +36,8 @@ Screenshot ReadPicturePng(const std::string& path) {
 }
 
 Screenshot WaitForStillStartBoard(GameSession& game) {
-    std::optional<Screenshot> previous;
-    const std::string complaint =
-        game.WaitUntil([&](const std::string&, const Screenshot& picture) {
-            std::string drawn = CheckStartBoard(picture);
-            const bool still = previous && *previous == picture;
-            previous = picture;
-            if (!drawn.empty()) {
-                return drawn;
-            }
-            return still ? std::string() : std::string("the picture is still changing");
-        });
+    const std::string complaint = game.WaitUntil(HoldingStill(
+        [](const std::string&, const Screenshot& picture) { return CheckStartBoard(picture); }));
     if (!complaint.empty()) {
         throw std::runtime_error("the start board never appeared: " + complaint);
     }

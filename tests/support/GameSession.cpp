@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
-#include <thread>
 
 namespace kostibal::e2e {
 namespace {
@@ -45,29 +44,32 @@ GameSession::GameSession(const VirtualDisplay& display, const Settings& settings
 
     // Polled rather than waited for with --sync, so that a game that dies on the way is
     // reported at once and not after the whole wait.
-    const auto deadline = Clock::now() + GameLimit;
-    for (;;) {
-        const CommandResult found =
-            RunCommand({KOSTIBAL_XDOTOOL, "search", "--onlyvisible", "--name", "^Kostibal"}, env_,
-                       CommandLimit);
-        if (found.Exit.Exited && found.Exit.Code == 0 && !found.Out.empty()) {
-            window_ = std::stoul(found.Out);
-            return;
-        }
-        std::string failure;
-        if (auto ended = process_->Poll()) {
-            failure = "the game ended before its window appeared: " + ended->Describe();
-        } else if (Clock::now() >= deadline) {
-            failure = "no visible window named Kostibal appeared within " +
-                      std::to_string(GameLimit.count()) + " ms";
-        }
-        if (!failure.empty()) {
-            process_.reset();
-            AwaitGameShutdown(env_);
-            throw std::runtime_error(failure);
-        }
-        std::this_thread::sleep_for(PollInterval);
+    bool found = false;
+    std::optional<ExitStatus> ended;
+    PollUntil(
+        [&] {
+            const CommandResult search =
+                RunCommand({KOSTIBAL_XDOTOOL, "search", "--onlyvisible", "--name", "^Kostibal"},
+                           env_, CommandLimit);
+            if (search.Exit.Exited && search.Exit.Code == 0 && !search.Out.empty()) {
+                window_ = std::stoul(search.Out);
+                found = true;
+                return true;
+            }
+            ended = process_->Poll();
+            return ended.has_value();
+        },
+        GameLimit, PollInterval);
+    if (found) {
+        return;
     }
+    const std::string failure =
+        ended ? "the game ended before its window appeared: " + ended->Describe()
+              : "no visible window named Kostibal appeared within " +
+                    std::to_string(GameLimit.count()) + " ms";
+    process_.reset();
+    AwaitGameShutdown(env_);
+    throw std::runtime_error(failure);
 }
 
 GameSession::~GameSession() {
@@ -196,24 +198,43 @@ void GameSession::RequestClose() {
 }
 
 std::string GameSession::WaitUntil(const Check& check, milliseconds limit) {
-    const auto deadline = Clock::now() + limit;
-    for (;;) {
-        lastPicture_ = Grab();
-        const std::string caption = Caption();
-        std::string complaint =
-            lastPicture_ ? check(caption, *lastPicture_) : std::string("the window cannot be read");
-        if (complaint.empty()) {
-            return complaint;
-        }
-        if (auto ended = process_->Poll()) {
-            return complaint + " (and the game has ended: " + ended->Describe() + ")";
-        }
-        if (Clock::now() >= deadline) {
-            return complaint + " (caption \"" + caption + "\", after " +
-                   std::to_string(limit.count()) + " ms)";
-        }
-        std::this_thread::sleep_for(PollInterval);
+    std::string caption;
+    std::string complaint;
+    std::optional<ExitStatus> ended;
+    PollUntil(
+        [&] {
+            lastPicture_ = Grab();
+            caption = Caption();
+            complaint = lastPicture_ ? check(caption, *lastPicture_)
+                                     : std::string("the window cannot be read");
+            if (complaint.empty()) {
+                return true;
+            }
+            ended = process_->Poll();
+            return ended.has_value();
+        },
+        limit, PollInterval);
+    if (complaint.empty()) {
+        return complaint;
     }
+    if (ended) {
+        return complaint + " (and the game has ended: " + ended->Describe() + ")";
+    }
+    return complaint + " (caption \"" + caption + "\", after " + std::to_string(limit.count()) +
+           " ms)";
+}
+
+GameSession::Check HoldingStill(GameSession::Check check) {
+    return [check = std::move(check), previous = std::optional<Screenshot>()](
+               const std::string& caption, const Screenshot& picture) mutable {
+        std::string wrong = check(caption, picture);
+        const bool still = previous && *previous == picture;
+        previous = picture;
+        if (!wrong.empty()) {
+            return wrong;
+        }
+        return still ? std::string() : std::string("the picture is still changing");
+    };
 }
 
 }  // namespace kostibal::e2e

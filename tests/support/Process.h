@@ -4,15 +4,13 @@
 
 #include <sys/types.h>
 
-#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
 
-namespace kostibal::e2e {
+#include "Poll.h"
 
-using Clock = std::chrono::steady_clock;
-using std::chrono::milliseconds;
+namespace kostibal::e2e {
 
 // How a child ended: through exit() with a code, or killed by a signal.
 struct ExitStatus {

@@ -31,6 +31,7 @@ constexpr milliseconds CommandLimit{15000};
 constexpr int32_t DragStep = 10;
 constexpr milliseconds MoveDelay{15};
 constexpr milliseconds SettleDelay{50};
+constexpr milliseconds PagePollInterval{20};
 
 const char* ButtonName(Button button) {
     switch (button) {
@@ -315,32 +316,25 @@ std::vector<std::string> WebSession::PageErrors() {
 }
 
 std::string WebSession::WaitUntil(const GameSession::Check& check, milliseconds limit) {
-    const auto deadline = Clock::now() + limit;
-    std::string complaint = "the page was never looked at";
-    do {
-        const std::string caption = Caption();
-        lastPicture_ = Grab();
-        if (!lastPicture_) {
-            complaint = "the page cannot be read";
-        } else {
-            complaint = check(caption, *lastPicture_);
-            if (complaint.empty()) {
-                return complaint;
-            }
-        }
-        std::this_thread::sleep_for(milliseconds(20));
-    } while (Clock::now() < deadline);
+    std::string complaint;
+    PollUntil(
+        [&] {
+            const std::string caption = Caption();
+            lastPicture_ = Grab();
+            complaint = lastPicture_ ? check(caption, *lastPicture_)
+                                     : std::string("the page cannot be read");
+            return complaint.empty();
+        },
+        limit, PagePollInterval);
     return complaint;
 }
 
 std::string WebSession::WaitForCaption(const std::string& caption, milliseconds limit) {
-    const auto deadline = Clock::now() + limit;
-    std::string seen = Caption();
-    while (seen != caption && Clock::now() < deadline) {
-        std::this_thread::sleep_for(milliseconds(20));
-        seen = Caption();
+    std::string seen;
+    if (PollUntil([&] { return (seen = Caption()) == caption; }, limit, PagePollInterval)) {
+        return {};
     }
-    return seen == caption ? std::string() : "title is \"" + seen + "\"";
+    return "title is \"" + seen + "\"";
 }
 
 double WebSession::BrowserCpuMilliseconds(milliseconds span) {

@@ -3,9 +3,7 @@
 
 #include <X11/Xlib.h>
 
-#include <thread>
-
-#include "Process.h"
+#include "Poll.h"
 
 namespace kostibal::e2e {
 
@@ -26,15 +24,12 @@ bool PlainWindow::Map() {
     XSelectInput(x_, window_, StructureNotifyMask);
     XMapWindow(x_, window_);
     XFlush(x_);
-    const auto deadline = Clock::now() + milliseconds(5000);
-    while (Clock::now() < deadline) {
-        XEvent event;
-        if (XCheckTypedWindowEvent(x_, window_, MapNotify, &event)) {
-            return true;
-        }
-        std::this_thread::sleep_for(milliseconds(5));
-    }
-    return false;
+    return PollUntil(
+        [&] {
+            XEvent event;
+            return XCheckTypedWindowEvent(x_, window_, MapNotify, &event) != False;
+        },
+        milliseconds(5000), milliseconds(5));
 }
 
 void PlainWindow::Fill(const Area& area, Rgb colour) {

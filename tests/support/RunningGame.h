@@ -17,16 +17,9 @@ namespace kostibal::e2e {
 // Waits until the game has drawn its board and the picture holds still: the same picture twice
 // in a row, so that a start picture compared against is complete. scale is the desktop's.
 inline std::string WaitForStillBoard(GameSession& game, int32_t scale = 1) {
-    std::optional<Screenshot> previous;
-    return game.WaitUntil([&](const std::string&, const Screenshot& picture) {
-        std::string drawn = CheckBoardDrawn(scale == 1 ? picture : Downsampled(picture, scale));
-        const bool still = previous && *previous == picture;
-        previous = picture;
-        if (!drawn.empty()) {
-            return drawn;
-        }
-        return still ? std::string() : std::string("the picture is still changing");
-    });
+    return game.WaitUntil(HoldingStill([scale](const std::string&, const Screenshot& picture) {
+        return CheckBoardDrawn(scale == 1 ? picture : Downsampled(picture, scale));
+    }));
 }
 
 class RunningGame : public ::testing::Test {

@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
-#include <thread>
 
 extern char** environ;
 
@@ -192,16 +191,9 @@ std::optional<ExitStatus> ChildProcess::Poll() {
 }
 
 std::optional<ExitStatus> ChildProcess::WaitFor(milliseconds limit) {
-    const auto deadline = Clock::now() + limit;
-    for (;;) {
-        if (auto status = Poll()) {
-            return status;
-        }
-        if (Clock::now() >= deadline) {
-            return std::nullopt;
-        }
-        std::this_thread::sleep_for(PollInterval);
-    }
+    std::optional<ExitStatus> status;
+    PollUntil([&] { return (status = Poll()).has_value(); }, limit, PollInterval);
+    return status;
 }
 
 void ChildProcess::Signal(int sig) {

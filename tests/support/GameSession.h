@@ -34,14 +34,14 @@ public:
     // Returns what is still wrong, or an empty string once the game is as wanted.
     using Check = std::function<std::string(const std::string& caption, const Screenshot& picture)>;
 
-    // Starts the game with the software renderer and waits until its window is mapped. Throws
-    // std::runtime_error when the window does not appear.
     // What a test may change about the game's start.
     struct Settings {
         std::vector<std::pair<std::string, std::string>> Variables;  // extra environment
         Output Errors = Output::Inherit;                             // its standard error
         std::string Program = KOSTIBAL_GAME;                         // the executable to start
     };
+    // Starts the game with the software renderer and waits until its window is mapped. Throws
+    // std::runtime_error when the window does not appear.
     explicit GameSession(const VirtualDisplay& display) : GameSession(display, Settings{}) {}
     GameSession(const VirtualDisplay& display, const Settings& settings);
     ~GameSession();
@@ -52,7 +52,6 @@ public:
     WindowId Id() const { return window_; }
     // Where the client area's top-left corner is on the screen.
     Point ScreenOrigin() const;
-    // The window's title text.
     std::string Caption() const;
     // The client area as it is on the screen now.
     std::optional<Screenshot> Grab() const;
@@ -78,5 +77,9 @@ private:
     WindowId window_ = 0;
     std::optional<Screenshot> lastPicture_;
 };
+
+// A check that holds once check does and the picture is the one the check was given before: the
+// game has finished drawing it. For one wait only, as it remembers the pictures it saw.
+GameSession::Check HoldingStill(GameSession::Check check);
 
 }  // namespace kostibal::e2e

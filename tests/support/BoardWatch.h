@@ -68,7 +68,6 @@ public:
         return out;
     }
 
-    // Slides completed so far.
     int Completed() const { return completed_; }
 
 private:
