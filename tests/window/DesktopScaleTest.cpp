@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "ui/DesktopScale.h"
+#include "ui/desktop/DesktopScale.h"
 
 namespace kostibal {
 namespace {

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "ui/DesktopScale.h"
+#include "ui/desktop/DesktopScale.h"
 
 namespace kostibal::ui {
 

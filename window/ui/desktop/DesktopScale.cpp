@@ -1,5 +1,5 @@
 // The rule that turns a desktop's published settings into one whole-number scale.
-#include "DesktopScale.h"
+#include "ui/desktop/DesktopScale.h"
 
 #include <algorithm>
 #include <charconv>
