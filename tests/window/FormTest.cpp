@@ -1,6 +1,7 @@
 // Pointer delivery: the control under the pointer, left-button capture, and modal boxes.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -246,13 +247,14 @@ TEST_F(FormTest, CaptionReachesTheWindowTitle) {
 
 TEST(ScaledFormTest, IsLargerByItsScaleAndShowsTheSamePicture) {
     ui::Application app;
-    const auto picture = [](int scale) {
-        ui::Form form{ui::Form::Options{"scaled", 60, 30, SDL_WINDOWPOS_UNDEFINED,
+    const auto picture = [](double scale) {
+        ui::Form form{ui::Form::Options{"scaled", 60, 32, SDL_WINDOWPOS_UNDEFINED,
                                         SDL_WINDOWPOS_UNDEFINED, ui::ButtonFace, scale}};
         int w = 0, h = 0;
         SDL_GetWindowSize(form.Window(), &w, &h);
-        EXPECT_EQ(w, 60 * scale);
-        EXPECT_EQ(h, 30 * scale);
+        EXPECT_EQ(w, std::lround(60 * scale));
+        EXPECT_EQ(h, std::lround(32 * scale));
+        EXPECT_EQ(form.Scale(), scale);
         ui::Panel panel({5, 5, 20, 10}, ui::Black);
         ui::ImageView view({30, 3, 25, 25});
         ui::Bitmap bitmap(4, 4, {ui::White, {0xFF, 0, 0}});
@@ -263,9 +265,10 @@ TEST(ScaledFormTest, IsLargerByItsScaleAndShowsTheSamePicture) {
         return form.Snapshot();
     };
     const std::vector<ui::Color> plain = picture(1);
-    ASSERT_EQ(plain.size(), 60u * 30u);
+    ASSERT_EQ(plain.size(), 60u * 32u);
     EXPECT_EQ(plain[10 * 60 + 10], ui::Black);
-    for (int scale : {2, 3}) {
+    // A fraction gives some client pixels one device pixel more than others, never a blend.
+    for (double scale : {1.25, 1.5, 1.75, 2.0, 3.0}) {
         EXPECT_EQ(picture(scale), plain) << "at scale " << scale;
     }
 }

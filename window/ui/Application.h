@@ -29,7 +29,7 @@ public:
 
     // Device pixels per client pixel for the forms of this desktop (see Form::Options::Scale),
     // and, when a setting of the desktop's had to be passed over to find it, why.
-    int DesktopScale() const { return desktopScale_; }
+    double DesktopScale() const { return desktopScale_; }
     const std::string& DesktopScaleWarning() const { return desktopScaleWarning_; }
 
     // Puts handler into the one slot, replacing what it held.
@@ -79,7 +79,7 @@ private:
 
     IdleHandler idle_;
     MessageBoxFunction messageBox_;
-    int desktopScale_ = 1;
+    double desktopScale_ = 1;
     std::string desktopScaleWarning_;
     Form* mainForm_ = nullptr;  // the form whose loop runs, kept from input during a box
     // What one platform's loop keeps between its passes, of a type only that loop knows.

@@ -1,6 +1,8 @@
 // Button drawing and its press-and-release rule.
 #include "Button.h"
 
+#include "DevicePixels.h"
+
 namespace kostibal::ui {
 
 namespace {
@@ -11,9 +13,8 @@ constexpr Color Shadow{0x80, 0x80, 0x80};
 constexpr Color DarkShadow{0x40, 0x40, 0x40};
 
 void FillRect(SDL_Renderer* renderer, int x, int y, int w, int h, Color c) {
-    const SDL_Rect rect{x, y, w, h};
     SDL_SetRenderDrawColor(renderer, c.R, c.G, c.B, 255);
-    SDL_RenderFillRect(renderer, &rect);
+    FillOnDevicePixels(renderer, x, y, w, h);
 }
 
 // A frame one pixel wide: topLeft along the top and left edges, bottomRight along the others.

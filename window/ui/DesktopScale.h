@@ -1,14 +1,15 @@
-// The whole-number scale that the layer applies to its windows where the platform does not
-// scale them itself; each platform's DesktopScale.cpp answers it.
+// The scale that the layer applies to its windows where the platform does not scale them
+// itself; each platform's DesktopScale.cpp answers it.
 #pragma once
 
 #include <string>
 
 namespace kostibal::ui {
 
-// The scale of the desktop the windows appear on: the X11 session's where the video driver is
-// X11, 1 everywhere else (SDL or the browser scales windows there itself). When a setting of
-// the desktop's had to be passed over, warning says why in one line; else it is left empty.
-int QueryDesktopScale(std::string& warning);
+// The scale of the desktop the windows appear on, fractions included: the X11 session's where
+// the video driver is X11, 1 everywhere else (SDL, the compositor or the browser scales windows
+// there itself). When a setting of the desktop's had to be passed over, warning says why in one
+// line; else it is left empty.
+double QueryDesktopScale(std::string& warning);
 
 }  // namespace kostibal::ui

@@ -2,6 +2,7 @@
 #include "Form.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "Platform.h"
@@ -54,14 +55,57 @@ SDL_Renderer* CreateRenderer(SDL_Window* window) {
 
 }  // namespace
 
+double FittingScale(double wanted, int clientWidth, int clientHeight, int usableWidth,
+                    int usableHeight) {
+    wanted = std::max(1.0, wanted);
+    const double frameWidth = clientWidth + FrameAllowanceWidth;
+    const double frameHeight = clientHeight + FrameAllowanceHeight;
+    if (usableWidth <= 0 || usableHeight <= 0 ||
+        (frameWidth * wanted <= usableWidth && frameHeight * wanted <= usableHeight)) {
+        return wanted;
+    }
+    // Quarters keep a client area of multiples of four on whole device pixels, so that no
+    // seam between two pieces at rest rounds one way and its neighbour the other.
+    const double fits = std::min(usableWidth / frameWidth, usableHeight / frameHeight);
+    return std::clamp(std::floor(fits * 4) / 4, 1.0, wanted);
+}
+
+namespace {
+
+bool Placed(int at) { return !SDL_WINDOWPOS_ISUNDEFINED(at) && !SDL_WINDOWPOS_ISCENTERED(at); }
+
+int Scaled(int length, double scale) { return static_cast<int>(std::lround(length * scale)); }
+
+// The usable area of the display that the asked position lies on (the first display's where
+// the platform places the window itself); empty where it cannot be had.
+SDL_Rect UsableArea(const Form::Options& options) {
+    int display = 0;
+    if (Placed(options.Left) && Placed(options.Top)) {
+        const SDL_Point at{Scaled(options.Left, options.Scale), Scaled(options.Top, options.Scale)};
+        display = std::max(0, SDL_GetPointDisplayIndex(&at));
+    }
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) {
+        return SDL_Rect{};
+    }
+    return usable;
+}
+
+}  // namespace
+
 Form::Form(const Options& options) : options_(options), caption_(options.Caption) {
-    const auto scaled = [&](int at) {
-        return SDL_WINDOWPOS_ISUNDEFINED(at) || SDL_WINDOWPOS_ISCENTERED(at) ? at
-                                                                             : at * options.Scale;
+    if (options_.Scale != 1) {
+        const SDL_Rect usable = UsableArea(options_);
+        options_.Scale = FittingScale(options_.Scale, options_.ClientWidth, options_.ClientHeight,
+                                      usable.w, usable.h);
+    }
+    const double scale = options_.Scale;
+    const auto at = [&](int position) {
+        return Placed(position) ? Scaled(position, scale) : position;
     };
-    window_.reset(SDL_CreateWindow(caption_.c_str(), scaled(options.Left), scaled(options.Top),
-                                   options.ClientWidth * options.Scale,
-                                   options.ClientHeight * options.Scale,
+    window_.reset(SDL_CreateWindow(caption_.c_str(), at(options_.Left), at(options_.Top),
+                                   Scaled(options_.ClientWidth, scale),
+                                   Scaled(options_.ClientHeight, scale),
                                    SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI |
                                        PlatformWindowFlags()));
     if (!window_) {
@@ -69,9 +113,11 @@ Form::Form(const Options& options) : options_(options), caption_(options.Caption
     }
     windowId_ = SDL_GetWindowID(window_.get());
     renderer_.reset(CreateRenderer(window_.get()));
-    // On a high-density display the client area keeps its size in logical pixels and is scaled
-    // up whole; pointer coordinates arrive in logical pixels too.
-    if (SDL_RenderSetLogicalSize(renderer_.get(), options.ClientWidth, options.ClientHeight) != 0) {
+    // The client area keeps its size in client pixels and is scaled up whole, to the layer's
+    // scale and to the density of a display that SDL scales itself; pointer coordinates
+    // arrive in client pixels too.
+    if (SDL_RenderSetLogicalSize(renderer_.get(), options_.ClientWidth, options_.ClientHeight) !=
+        0) {
         throw Error(std::string("cannot set the drawing size: ") + SDL_GetError());
     }
 }
@@ -91,14 +137,11 @@ void Form::Show() {
     SDL_ShowWindow(window_.get());
     // The asked position is that of the outer frame; SDL places the client area.
     int top = 0, left = 0, bottom = 0, right = 0;
-    const auto placed = [](int at) {
-        return !SDL_WINDOWPOS_ISUNDEFINED(at) && !SDL_WINDOWPOS_ISCENTERED(at);
-    };
-    if (placed(options_.Left) && placed(options_.Top) &&
+    if (Placed(options_.Left) && Placed(options_.Top) &&
         SDL_GetWindowBordersSize(window_.get(), &top, &left, &bottom, &right) == 0 &&
         (top != 0 || left != 0)) {
-        SDL_SetWindowPosition(window_.get(), options_.Left * options_.Scale + left,
-                              options_.Top * options_.Scale + top);
+        SDL_SetWindowPosition(window_.get(), Scaled(options_.Left, options_.Scale) + left,
+                              Scaled(options_.Top, options_.Scale) + top);
     }
     Repaint();
 }
@@ -121,7 +164,8 @@ void Form::Repaint() {
 
 std::vector<Color> Form::Snapshot() {
     Draw();
-    // Read in device pixels, the whole drawing area; one pixel of each block is kept.
+    // Read in device pixels, the whole drawing area; of each client pixel's block the one under
+    // its centre is kept, which is the client pixel whatever way a fractional scale rounds.
     SDL_Rect area{};
     SDL_RenderGetViewport(renderer_.get(), &area);
     float scaleX = 1;
@@ -139,8 +183,8 @@ std::vector<Color> Form::Snapshot() {
     std::vector<Color> pixels(static_cast<std::size_t>(w) * h);
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-            const int dx = std::min(deviceW - 1, static_cast<int>(x * scaleX));
-            const int dy = std::min(deviceH - 1, static_cast<int>(y * scaleY));
+            const int dx = std::min(deviceW - 1, static_cast<int>((x + 0.5) * scaleX));
+            const int dy = std::min(deviceH - 1, static_cast<int>((y + 0.5) * scaleY));
             const uint32_t p = raw[static_cast<std::size_t>(dy) * deviceW + dx];
             pixels[static_cast<std::size_t>(y) * w + x] =
                 Color{static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8),

@@ -31,6 +31,17 @@ struct PointerButtons {
     std::function<uint32_t()> Real = [] { return SDL_GetGlobalMouseState(nullptr, nullptr); };
 };
 
+// The room a window's frame takes beside its client area, in pixels at scale 1: its borders and
+// a title bar, which a scaled desktop scales with everything else.
+inline constexpr int FrameAllowanceWidth = 8;
+inline constexpr int FrameAllowanceHeight = 40;
+
+// The scale for a client area of clientWidth x clientHeight on a display whose usable area is
+// usableWidth x usableHeight: wanted where the window and its frame fit there, else the largest
+// quarter below it that fits, never less than 1. An unknown usable area (0) fits anything.
+double FittingScale(double wanted, int clientWidth, int clientHeight, int usableWidth,
+                    int usableHeight);
+
 // A window of fixed size whose client area is drawn from its controls. Pointer events go to the
 // control under the pointer; a left press captures the pointer to the pressed control until the
 // left button goes up.
@@ -43,10 +54,11 @@ public:
         int Left = SDL_WINDOWPOS_UNDEFINED;  // of the outer frame, where the window manager allows
         int Top = SDL_WINDOWPOS_UNDEFINED;
         Color Background = ButtonFace;
-        // Device pixels per client pixel where the platform does not scale windows itself: the
-        // window is that much larger and shows every client pixel as a whole block, while
-        // positions, sizes and pointer events stay in client pixels.
-        int Scale = 1;
+        // Device pixels per client pixel where the platform does not scale windows itself,
+        // fractions included: the window is that much larger, while positions, sizes and
+        // pointer events stay in client pixels. Where the window would not fit its display at
+        // this scale, it gets the largest that fits (see FittingScale).
+        double Scale = 1;
     };
 
     // Creates the window hidden, with a renderer; throws Error when either cannot be had.
@@ -60,6 +72,9 @@ public:
     const std::string& Caption() const { return caption_; }
     int ClientWidth() const { return options_.ClientWidth; }
     int ClientHeight() const { return options_.ClientHeight; }
+    // Device pixels per client pixel that the layer applies: the asked scale, or the largest
+    // that fits the display.
+    double Scale() const { return options_.Scale; }
     void SetIcon(const Bitmap& icon);
     // Maps the window, moves its frame to the asked position and draws it.
     void Show();

@@ -4,6 +4,8 @@
 #include <string>
 #include <utility>
 
+#include "DevicePixels.h"
+
 namespace kostibal::ui {
 
 void ImageView::SetPicture(Bitmap picture) {
@@ -34,8 +36,8 @@ void ImageView::Paint(SDL_Renderer* renderer) {
         textureWidth_ = b.W;
         textureHeight_ = b.H;
     }
-    const SDL_Rect target{b.X, b.Y, b.W, b.H};
-    SDL_RenderCopy(renderer, texture_.get(), nullptr, &target);
+    const SDL_FRect target = OnDevicePixels(renderer, b.X, b.Y, b.W, b.H);
+    SDL_RenderCopyF(renderer, texture_.get(), nullptr, &target);
 }
 
 }  // namespace kostibal::ui

@@ -1,6 +1,8 @@
 // Text drawing: rendered once to a texture, then copied into the clipped box at every paint.
 #include "Label.h"
 
+#include "DevicePixels.h"
+
 namespace kostibal::ui {
 
 void Label::Paint(SDL_Renderer* renderer) {
@@ -9,7 +11,7 @@ void Label::Paint(SDL_Renderer* renderer) {
     if (!style_.Transparent) {
         SDL_SetRenderDrawColor(renderer, style_.Background.R, style_.Background.G,
                                style_.Background.B, 255);
-        SDL_RenderFillRect(renderer, &box);
+        FillOnDevicePixels(renderer, b.X, b.Y, b.W, b.H);
     }
     if (font_ == nullptr || text_.empty()) {
         return;

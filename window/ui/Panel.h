@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Control.h"
+#include "DevicePixels.h"
 
 namespace kostibal::ui {
 
@@ -12,9 +13,8 @@ public:
 
     void Paint(SDL_Renderer* renderer) override {
         const Bounds b = GetBounds();
-        const SDL_Rect rect{b.X, b.Y, b.W, b.H};
         SDL_SetRenderDrawColor(renderer, color_.R, color_.G, color_.B, 255);
-        SDL_RenderFillRect(renderer, &rect);
+        FillOnDevicePixels(renderer, b.X, b.Y, b.W, b.H);
     }
 
 private:

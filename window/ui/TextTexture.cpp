@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "DevicePixels.h"
+
 namespace kostibal::ui {
 
 namespace {
@@ -40,8 +42,9 @@ int TextTexture::Width() const { return static_cast<int>(std::ceil(deviceWidth_ 
 int TextTexture::Height() const { return static_cast<int>(std::ceil(deviceHeight_ / scale_)); }
 
 void TextTexture::Draw(SDL_Renderer* renderer, int x, int y, const SDL_Rect& clip) const {
-    const SDL_FRect target{static_cast<float>(x), static_cast<float>(y), deviceWidth_ / scale_,
-                           deviceHeight_ / scale_};
+    // Pixel for pixel, from a device pixel's corner, so that no text pixel is doubled or lost.
+    const SDL_FRect target = OnDevicePixels(renderer, x, y, static_cast<float>(deviceWidth_),
+                                            static_cast<float>(deviceHeight_));
     SDL_RenderSetClipRect(renderer, &clip);
     SDL_RenderCopyF(renderer, texture_.get(), nullptr, &target);
     SDL_RenderSetClipRect(renderer, nullptr);

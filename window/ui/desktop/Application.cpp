@@ -29,7 +29,10 @@ bool Application::SystemOrOwnMessageBox(const std::string& text, const std::stri
     // the system shows none, ours is the one that counts.
     SDL_ClearError();
     try {
-        MessageDialog dialog(text, caption, desktopScale_);
+        // The box is as large as the board it greets, should the board have been fitted to a
+        // small screen.
+        MessageDialog dialog(text, caption,
+                             mainForm_ != nullptr ? mainForm_->Scale() : desktopScale_);
         dialog.RunOver(mainForm_);
         return true;
     } catch (const Error& error) {

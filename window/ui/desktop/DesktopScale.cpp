@@ -1,9 +1,10 @@
-// The rule that turns a desktop's published settings into one whole-number scale.
+// The rule that turns a desktop's published settings into one scale.
 #include "ui/desktop/DesktopScale.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
 
 namespace kostibal::ui {
 
@@ -23,8 +24,8 @@ std::optional<Number> Parse(const std::string& text) {
 
 }  // namespace
 
-int ChooseDesktopScale(const std::optional<std::string>& gdkScale,
-                       const std::optional<std::string>& xftDpi, std::string& warning) {
+double ChooseDesktopScale(const std::optional<std::string>& gdkScale,
+                          const std::optional<std::string>& xftDpi, std::string& warning) {
     warning.clear();
     if (gdkScale && !gdkScale->empty()) {
         const std::optional<int> scale = Parse<int>(*gdkScale);
@@ -36,12 +37,12 @@ int ChooseDesktopScale(const std::optional<std::string>& gdkScale,
     }
     if (xftDpi && !xftDpi->empty()) {
         const std::optional<double> dpi = Parse<double>(*xftDpi);
-        if (dpi && std::isfinite(*dpi) && *dpi > 0 && *dpi / 96.0 < MaximumDesktopScale + 1) {
-            return std::max(1, static_cast<int>(std::floor(*dpi / 96.0)));
+        if (dpi && std::isfinite(*dpi) && *dpi > 0 && *dpi <= 96.0 * MaximumDesktopScale) {
+            return std::max(1.0, *dpi / 96.0);
         }
         if (warning.empty()) {
             warning = "Xft.dpi \"" + *xftDpi + "\" is not a resolution from 1 to " +
-                      std::to_string(96 * (MaximumDesktopScale + 1) - 1) + " dpi; ignored";
+                      std::to_string(96 * MaximumDesktopScale) + " dpi; ignored";
         }
     }
     return 1;

@@ -17,7 +17,7 @@ int TextHeightOf(const std::optional<Font>& font) {
 }
 
 Form::Options WindowOptions(const std::optional<Font>& font, const std::string& text,
-                            const std::string& caption, int scale) {
+                            const std::string& caption, double scale) {
     int textWidth = 0;
     int textHeight = TextHeightOf(font);
     if (font) {
@@ -63,7 +63,7 @@ bool ClosesTheBox(SDL_Keycode key) {
 
 }  // namespace
 
-MessageDialog::MessageDialog(const std::string& text, const std::string& caption, int scale)
+MessageDialog::MessageDialog(const std::string& text, const std::string& caption, double scale)
     : font_(DialogFont()),
       textHeight_(TextHeightOf(font_)),
       form_(WindowOptions(font_, text, caption, scale)),

@@ -39,8 +39,8 @@ public:
 
     // Builds the box hidden; throws Error when there is no window or renderer to be had. With
     // no face to be found, the box shows its button without text.
-    // scale is the desktop's, as for every form (see Form::Options::Scale).
-    MessageDialog(const std::string& text, const std::string& caption, int scale = 1);
+    // scale is that of the form it stands for, as for every form (see Form::Options::Scale).
+    MessageDialog(const std::string& text, const std::string& caption, double scale = 1);
     MessageDialog(const MessageDialog&) = delete;
     MessageDialog& operator=(const MessageDialog&) = delete;
 

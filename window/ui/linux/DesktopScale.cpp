@@ -38,7 +38,7 @@ std::optional<std::string> XftDpi() {
 
 }  // namespace
 
-int QueryDesktopScale(std::string& warning) {
+double QueryDesktopScale(std::string& warning) {
     warning.clear();
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver == nullptr || std::strcmp(driver, "x11") != 0) {
@@ -50,7 +50,7 @@ int QueryDesktopScale(std::string& warning) {
     // A usable GDK_SCALE makes asking the server unnecessary.
     if (gdkScale) {
         std::string gdkProblem;
-        const int scale = ChooseDesktopScale(gdkScale, std::nullopt, gdkProblem);
+        const double scale = ChooseDesktopScale(gdkScale, std::nullopt, gdkProblem);
         if (gdkProblem.empty()) {
             return scale;
         }

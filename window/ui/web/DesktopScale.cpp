@@ -4,7 +4,7 @@
 
 namespace kostibal::ui {
 
-int QueryDesktopScale(std::string& warning) {
+double QueryDesktopScale(std::string& warning) {
     warning.clear();
     return 1;
 }
