@@ -1,8 +1,12 @@
-// On an X11 desktop scaled to 2x the game opens at twice the size, every design pixel a 2 x 2
-// block and the labels rendered anew at the larger size, and plays exactly as at 1x.
+// On an X11 desktop scaled by a whole number or a fraction, the game opens that much larger,
+// every design pixel a block of device pixels with no blended colour, the labels rendered anew
+// at the larger size, and it plays exactly as at 1x. A screen too small for the scale gets the
+// largest quarter that fits.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,24 +16,27 @@
 namespace kostibal::e2e {
 namespace {
 
-// How a desktop says that it is scaled.
+// How a desktop says that it is scaled, and the scale the game is to take from it.
 struct ScaledDesktop {
     const char* Name;
     std::string Resources;                                       // in the server's database
     std::vector<std::pair<std::string, std::string>> Variables;  // in the game's environment
+    double Scale;
+    std::string Screen = "2048x1536x24";
+    // Where the window stands, where it is not its design place scaled.
+    std::optional<Point> Origin = std::nullopt;
 };
 
 void PrintTo(const ScaledDesktop& desktop, std::ostream* os) { *os << desktop.Name; }
 
-constexpr int32_t Scale2 = 2;
-
-// The label boxes in which the text, rendered at the larger size, may differ from the doubled
-// design picture.
+// The label boxes in which the text, rendered at the larger size, differs from the design.
 std::vector<Area> LabelBoxes() { return {LabelLines.begin(), LabelLines.end()}; }
+
+Point Scaled(Point design, double s) { return {ScaledLength(design.X, s), ScaledLength(design.Y, s)}; }
 
 class ScaledTest : public RunningGame, public ::testing::WithParamInterface<ScaledDesktop> {
 protected:
-    std::string Screen() const override { return "2048x1536x24"; }
+    std::string Screen() const override { return GetParam().Screen; }
     std::string Resources() const override { return GetParam().Resources; }
     GameSession::Settings GameSettings() const override {
         GameSession::Settings settings;
@@ -37,7 +44,7 @@ protected:
         settings.Errors = Output::Capture;
         return settings;
     }
-    int32_t Scale() const override { return Scale2; }
+    double Scale() const override { return GetParam().Scale; }
 
     void SetUp() override {
         // The design picture: the same game on an unscaled desktop of its own.
@@ -56,46 +63,85 @@ private:
     std::optional<Screenshot> design_;
 };
 
-TEST_P(ScaledTest, OpensAtTwiceTheSizeInItsScaledPlace) {
-    EXPECT_EQ(StartPicture().Width(), ClientWidth * Scale2);
-    EXPECT_EQ(StartPicture().Height(), ClientHeight * Scale2);
+TEST_P(ScaledTest, OpensAtItsScaleInItsScaledPlace) {
+    const double s = Scale();
+    EXPECT_EQ(StartPicture().Width(), ScaledLength(ClientWidth, s));
+    EXPECT_EQ(StartPicture().Height(), ScaledLength(ClientHeight, s));
     const Point origin = Game().ScreenOrigin();
-    EXPECT_EQ(origin.X, ScreenPosition.X * Scale2);
-    EXPECT_EQ(origin.Y, ScreenPosition.Y * Scale2);
+    const Point expected = GetParam().Origin.value_or(Scaled(ScreenPosition, s));
+    EXPECT_EQ(origin.X, expected.X);
+    EXPECT_EQ(origin.Y, expected.Y);
     EXPECT_EQ(Game().Process().CapturedErr(), "");
 }
 
-TEST_P(ScaledTest, StartPictureIsTheDesignPictureDoubledWithTheTextInItsBoxes) {
-    EXPECT_EQ(DescribeScaledDifference(StartPicture(), Design(), Scale2, LabelBoxes()), "");
+TEST_P(ScaledTest, TilesAreHardEdgedBlocksOfTheDesignPicture) {
+    EXPECT_EQ(DescribeScaledDifference(StartPicture(), Design(), Scale(), LabelBoxes()), "");
+    EXPECT_EQ(CheckScaledPieces(StartPicture(), Scale()), "");
+}
+
+TEST_P(ScaledTest, LabelsAreRenderedAtTheDevicesResolution) {
+    const double s = Scale();
+    // A picture enlarged from 1x holds only the colours that 1x has; text rendered anew at the
+    // larger size has shades of its own along every curve.
+    std::set<uint32_t> designShades;
     for (const Area& line : LabelLines) {
-        const Area doubled{line.Left * Scale2, line.Top * Scale2, line.Width * Scale2,
-                           line.Height * Scale2};
-        // Text drawn at twice the height leaves about four times the ink of the design's.
-        EXPECT_GE(InkIn(StartPicture(), doubled), 2 * InkIn(Design(), line))
+        for (int32_t y = line.Top; y < line.Top + line.Height; ++y) {
+            for (int32_t x = line.Left; x < line.Left + line.Width; ++x) {
+                const Rgb c = Design().At(x, y);
+                designShades.insert(uint32_t{c.R} << 16 | uint32_t{c.G} << 8 | c.B);
+            }
+        }
+    }
+    for (const Area& line : LabelLines) {
+        const Area device = ScaledArea(line, s);
+        int32_t newShades = 0;
+        for (int32_t y = device.Top; y < device.Top + device.Height; ++y) {
+            for (int32_t x = device.Left; x < device.Left + device.Width; ++x) {
+                const Rgb c = StartPicture().At(x, y);
+                newShades +=
+                    designShades.count(uint32_t{c.R} << 16 | uint32_t{c.G} << 8 | c.B) == 0;
+            }
+        }
+        // Enlarged, there would be none; at 1.25 the larger face brings fourteen or more.
+        EXPECT_GE(newShades, 8) << "label line " << ToString(line) << " looks enlarged from 1x";
+        // Text drawn s times as high leaves about s squared times the ink of the design's.
+        EXPECT_GE(InkIn(StartPicture(), device), s * s / 2 * InkIn(Design(), line))
             << "label line " << ToString(line);
     }
 }
 
 TEST_P(ScaledTest, ADragInDevicePixelsSlidesAndCountsAsAtScaleOne) {
+    const double s = Scale();
     // Image7 down into the empty cell, and the green bar against the top edge: refused.
-    Game().Drag(Button::Left, {154 * Scale2, 354 * Scale2}, {154 * Scale2, 460 * Scale2});
+    Game().Drag(Button::Left, Scaled({154, 354}, s), Scaled({154, 460}, s));
     const Screenshot afterSlide = AfterSlide(Design(), Start("Image7").Bounds, {104, 404});
     const auto shows = [&](const std::string& caption) {
         return [&, caption](const std::string& seen, const Screenshot& picture) {
             if (seen != caption) {
                 return "caption is \"" + seen + "\"";
             }
-            return DescribeScaledDifference(picture, afterSlide, Scale2, LabelBoxes());
+            return DescribeScaledDifference(picture, afterSlide, s, LabelBoxes());
         };
     };
     ASSERT_EQ(Game().WaitUntil(shows("Kostibal: 1")), "");
-    Game().Drag(Button::Left, {204 * Scale2, 254 * Scale2}, {204 * Scale2, 150 * Scale2});
+    Game().Drag(Button::Left, Scaled({204, 254}, s), Scaled({204, 150}, s));
     EXPECT_EQ(Game().WaitUntil(shows("Kostibal: 1")), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Desktops, ScaledTest,
-                         ::testing::Values(ScaledDesktop{"XftDpi192", "Xft.dpi:\t192\n", {}},
-                                           ScaledDesktop{"GdkScale2", "", {{"GDK_SCALE", "2"}}}),
+std::vector<ScaledDesktop> Desktops() {
+    return {
+        {"XftDpi120", "Xft.dpi:\t120\n", {}, 1.25},
+        {"XftDpi144", "Xft.dpi:\t144\n", {}, 1.5},
+        {"XftDpi168", "Xft.dpi:\t168\n", {}, 1.75},
+        {"XftDpi192", "Xft.dpi:\t192\n", {}, 2},
+        {"GdkScale2", "", {{"GDK_SCALE", "2"}}, 2},
+        // 2 would take 1096 of 768 lines with a title bar, 1.25 takes 685; the window then
+        // moves up so that its bottom and a frame's 50 lines stay on the screen.
+        {"XftDpi192OnALaptopScreen", "Xft.dpi:\t192\n", {}, 1.25, "1366x768x24", Point{284, 83}},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, ScaledTest, ::testing::ValuesIn(Desktops()),
                          [](const ::testing::TestParamInfo<ScaledDesktop>& info) {
                              return std::string(info.param.Name);
                          });

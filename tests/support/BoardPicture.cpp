@@ -1,7 +1,9 @@
 // The checks name every wrong spot, so that a failing test says what the window showed.
 #include "BoardPicture.h"
 
+#include <cmath>
 #include <stdexcept>
+#include <utility>
 
 namespace kostibal::e2e {
 namespace {
@@ -62,6 +64,53 @@ std::string CheckPiece(const Screenshot& picture, const Area& bounds, const Tile
     Add(report, CheckPixel(picture, {right, centre.Y}, colours.Light, what + " right band"));
     Add(report, CheckPixel(picture, {right, top}, colours.Face, what + " top-right corner"));
     Add(report, CheckPixel(picture, {left, bottom}, colours.Face, what + " bottom-left corner"));
+    return report;
+}
+
+std::string CheckScaledPieces(const Screenshot& picture, double s) {
+    std::string report;
+    const auto widest = static_cast<int32_t>(std::ceil(7 * s));
+    const auto narrowest = static_cast<int32_t>(std::floor(6 * s));
+    for (const StartPiece& piece : StartPieces) {
+        const Area device = ScaledArea(piece.Bounds, s);
+        const std::string what(piece.Name);
+        int32_t blends = 0;
+        for (int32_t y = device.Top; y < device.Top + device.Height; ++y) {
+            for (int32_t x = device.Left; x < device.Left + device.Width; ++x) {
+                const Rgb c = picture.At(x, y);
+                if (c != piece.Colours.Face && c != piece.Colours.Dark &&
+                    c != piece.Colours.Light && blends++ == 0) {
+                    Add(report, what + " has " + ToString(c) + " at (" + std::to_string(x) +
+                                    ", " + std::to_string(y) + ")");
+                }
+            }
+        }
+        // Each band measured across the middle of its edge, from the edge inwards.
+        const Point centre = device.Centre();
+        const auto band = [&](Point from, int32_t dx, int32_t dy, Rgb colour) {
+            int32_t width = 0;
+            while (width < device.Width && picture.At(from.X + dx * width, from.Y + dy * width) ==
+                                               colour) {
+                ++width;
+            }
+            return width;
+        };
+        const int32_t right = device.Left + device.Width - 1;
+        const int32_t bottom = device.Top + device.Height - 1;
+        const std::pair<const char*, int32_t> bands[] = {
+            {"top", band({centre.X, device.Top}, 0, 1, piece.Colours.Dark)},
+            {"left", band({device.Left, centre.Y}, 1, 0, piece.Colours.Dark)},
+            {"bottom", band({centre.X, bottom}, 0, -1, piece.Colours.Light)},
+            {"right", band({right, centre.Y}, -1, 0, piece.Colours.Light)},
+        };
+        for (const auto& [edge, width] : bands) {
+            if (width < narrowest || width > widest) {
+                Add(report, what + " " + edge + " band is " + std::to_string(width) +
+                                " pixels wide, not " + std::to_string(narrowest) + " to " +
+                                std::to_string(widest));
+            }
+        }
+    }
     return report;
 }
 

@@ -76,6 +76,9 @@ std::string CheckFrame(const Screenshot& picture);
 // face-coloured corners that the bevel leaves.
 std::string CheckPiece(const Screenshot& picture, const Area& bounds, const TileColours& colours,
                        std::string_view name);
+// Complaints about the start board's pieces drawn at scale s: each piece's device pixels hold
+// its three colours only, no blend of them, and each band is 6 or 7 design pixels times s wide.
+std::string CheckScaledPieces(const Screenshot& picture, double s);
 // Complaints about the start board: frame, every piece, and the instructions (dark text in each
 // of the three label lines, on the button-face background).
 std::string CheckStartBoard(const Screenshot& picture);

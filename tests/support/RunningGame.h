@@ -16,7 +16,7 @@ namespace kostibal::e2e {
 
 // Waits until the game has drawn its board and the picture holds still: the same picture twice
 // in a row, so that a start picture compared against is complete. scale is the desktop's.
-inline std::string WaitForStillBoard(GameSession& game, int32_t scale = 1) {
+inline std::string WaitForStillBoard(GameSession& game, double scale = 1) {
     return game.WaitUntil(HoldingStill([scale](const std::string&, const Screenshot& picture) {
         return CheckBoardDrawn(scale == 1 ? picture : Downsampled(picture, scale));
     }));
@@ -31,7 +31,7 @@ protected:
     virtual std::string Resources() const { return {}; }
     virtual GameSession::Settings GameSettings() const { return {}; }
     // Device pixels per design pixel that the game is expected to show.
-    virtual int32_t Scale() const { return 1; }
+    virtual double Scale() const { return 1; }
 
     void SetUp() override {
         display_ = std::make_unique<VirtualDisplay>(ServerArguments(), Screen());

@@ -5,6 +5,7 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <cmath>
 #include <bit>
 #include <cstdio>
 #include <limits>
@@ -188,29 +189,58 @@ std::string DescribeDifference(const Screenshot& actual, const Screenshot& expec
            ToString(Area{left, top, right - left + 1, bottom - top + 1}) + ", first " + first;
 }
 
-Screenshot Downsampled(const Screenshot& scaled, int32_t by) {
-    Screenshot design(scaled.Width() / by, scaled.Height() / by);
+Screenshot Downsampled(const Screenshot& scaled, double by) {
+    Screenshot design(static_cast<int32_t>(std::lround(scaled.Width() / by)),
+                      static_cast<int32_t>(std::lround(scaled.Height() / by)));
+    const auto centre = [by](int32_t at, int32_t limit) {
+        return std::min(limit - 1, static_cast<int32_t>(std::floor((at + 0.5) * by)));
+    };
     for (int32_t y = 0; y < design.Height(); ++y) {
         for (int32_t x = 0; x < design.Width(); ++x) {
-            design.Set(x, y, scaled.At(x * by, y * by));
+            design.Set(x, y, scaled.At(centre(x, scaled.Width()), centre(y, scaled.Height())));
         }
     }
     return design;
 }
 
-std::string DescribeScaledDifference(const Screenshot& scaled, const Screenshot& design, int32_t by,
+int32_t ScaledLength(int32_t design, double by) {
+    return static_cast<int32_t>(std::lround(design * by));
+}
+
+Area ScaledArea(const Area& design, double by) {
+    const int32_t left = ScaledLength(design.Left, by);
+    const int32_t top = ScaledLength(design.Top, by);
+    return Area{left, top, ScaledLength(design.Left + design.Width, by) - left,
+                ScaledLength(design.Top + design.Height, by) - top};
+}
+
+std::string DescribeScaledDifference(const Screenshot& scaled, const Screenshot& design, double by,
                                      const std::vector<Area>& leftOut) {
-    Screenshot expected(design.Width() * by, design.Height() * by);
+    if (scaled.Width() != ScaledLength(design.Width(), by) ||
+        scaled.Height() != ScaledLength(design.Height(), by)) {
+        return "the picture is " + std::to_string(scaled.Width()) + "x" +
+               std::to_string(scaled.Height()) + ", expected " +
+               std::to_string(ScaledLength(design.Width(), by)) + "x" +
+               std::to_string(ScaledLength(design.Height(), by));
+    }
+    const auto whole = static_cast<int32_t>(by);
+    if (whole != by) {
+        const Screenshot seen = Downsampled(scaled, by);
+        Screenshot expected = design;
+        for (const Area& area : leftOut) {
+            expected.Paste(seen, area, {area.Left, area.Top});
+        }
+        return DescribeDifference(seen, expected);
+    }
+    Screenshot expected(scaled.Width(), scaled.Height());
     for (int32_t y = 0; y < expected.Height(); ++y) {
         for (int32_t x = 0; x < expected.Width(); ++x) {
-            expected.Set(x, y, design.At(x / by, y / by));
+            expected.Set(x, y, design.At(x / whole, y / whole));
         }
     }
-    if (expected.Width() == scaled.Width() && expected.Height() == scaled.Height()) {
-        for (const Area& area : leftOut) {
-            const Area device{area.Left * by, area.Top * by, area.Width * by, area.Height * by};
-            expected.Paste(scaled, device, {device.Left, device.Top});
-        }
+    for (const Area& area : leftOut) {
+        const Area device = ScaledArea(area, by);
+        expected.Paste(scaled, device, {device.Left, device.Top});
     }
     return DescribeDifference(scaled, expected);
 }

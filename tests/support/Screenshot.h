@@ -105,12 +105,18 @@ std::string CheckPixel(const Screenshot& picture, Point p, Rgb colour, const std
 // Empty when the pictures are equal, else the size of the difference and where it lies.
 std::string DescribeDifference(const Screenshot& actual, const Screenshot& expected);
 
-// One pixel of every by x by block, from its top-left corner: a window drawn at a whole-number
-// scale, seen at its design size.
-Screenshot Downsampled(const Screenshot& scaled, int32_t by);
-// Empty when scaled is design with every pixel an by x by block, apart from the areas left out
-// (in design pixels); else how many device pixels differ and where the first is.
-std::string DescribeScaledDifference(const Screenshot& scaled, const Screenshot& design, int32_t by,
+// A window drawn at scale by, seen at its design size: of every design pixel's block of device
+// pixels, the one under its centre, which is that design pixel's whichever way a renderer rounds
+// a fractional scale.
+Screenshot Downsampled(const Screenshot& scaled, double by);
+// A design length or place at scale by, in device pixels, rounded as the game rounds it.
+int32_t ScaledLength(int32_t design, double by);
+// The device pixels that the design area covers at scale by.
+Area ScaledArea(const Area& design, double by);
+// Empty when scaled is design at scale by, apart from the areas left out (in design pixels);
+// else how many pixels differ and where the first is. At a whole-number scale every device
+// pixel must be its design pixel's; at a fraction, the centre of every design pixel's block.
+std::string DescribeScaledDifference(const Screenshot& scaled, const Screenshot& design, double by,
                                      const std::vector<Area>& leftOut = {});
 
 }  // namespace kostibal::e2e

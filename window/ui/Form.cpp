@@ -91,19 +91,37 @@ SDL_Rect UsableArea(const Form::Options& options) {
     return usable;
 }
 
+// The scaled place of a window of length size whose frame adds frame, moved back as far as it
+// must for the window to end within the usable area that starts at start and spans span.
+int PlaceWithin(int place, int size, int frame, int start, int span) {
+    if (span <= 0) {
+        return place;
+    }
+    return std::max(start, std::min(place, start + span - size - frame));
+}
+
 }  // namespace
 
 Form::Form(const Options& options) : options_(options), caption_(options.Caption) {
+    const bool placed = Placed(options_.Left) && Placed(options_.Top);
+    left_ = options_.Left;
+    top_ = options_.Top;
     if (options_.Scale != 1) {
         const SDL_Rect usable = UsableArea(options_);
-        options_.Scale = FittingScale(options_.Scale, options_.ClientWidth, options_.ClientHeight,
-                                      usable.w, usable.h);
+        const double scale = options_.Scale =
+            FittingScale(options_.Scale, options_.ClientWidth, options_.ClientHeight, usable.w,
+                         usable.h);
+        if (placed) {
+            // The window scaled where it was asked to stand may run off the screen: it then
+            // moves in as far as it must.
+            left_ = PlaceWithin(Scaled(options_.Left, scale), Scaled(options_.ClientWidth, scale),
+                                Scaled(FrameAllowanceWidth, scale), usable.x, usable.w);
+            top_ = PlaceWithin(Scaled(options_.Top, scale), Scaled(options_.ClientHeight, scale),
+                               Scaled(FrameAllowanceHeight, scale), usable.y, usable.h);
+        }
     }
     const double scale = options_.Scale;
-    const auto at = [&](int position) {
-        return Placed(position) ? Scaled(position, scale) : position;
-    };
-    window_.reset(SDL_CreateWindow(caption_.c_str(), at(options_.Left), at(options_.Top),
+    window_.reset(SDL_CreateWindow(caption_.c_str(), left_, top_,
                                    Scaled(options_.ClientWidth, scale),
                                    Scaled(options_.ClientHeight, scale),
                                    SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI |
@@ -137,11 +155,10 @@ void Form::Show() {
     SDL_ShowWindow(window_.get());
     // The asked position is that of the outer frame; SDL places the client area.
     int top = 0, left = 0, bottom = 0, right = 0;
-    if (Placed(options_.Left) && Placed(options_.Top) &&
+    if (Placed(left_) && Placed(top_) &&
         SDL_GetWindowBordersSize(window_.get(), &top, &left, &bottom, &right) == 0 &&
         (top != 0 || left != 0)) {
-        SDL_SetWindowPosition(window_.get(), Scaled(options_.Left, options_.Scale) + left,
-                              Scaled(options_.Top, options_.Scale) + top);
+        SDL_SetWindowPosition(window_.get(), left_ + left, top_ + top);
     }
     Repaint();
 }

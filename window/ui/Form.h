@@ -123,6 +123,9 @@ private:
                  int clicks);
 
     Options options_;
+    // Where the outer frame is to stand, in device pixels (or SDL's undefined or centred).
+    int left_ = SDL_WINDOWPOS_UNDEFINED;
+    int top_ = SDL_WINDOWPOS_UNDEFINED;
     std::unique_ptr<SDL_Window, WindowDeleter> window_;
     std::unique_ptr<SDL_Renderer, RendererDeleter> renderer_;
     uint32_t windowId_ = 0;
