@@ -38,7 +38,7 @@ struct World {
     bool OwnBox;  // whether the game must fall back on its own box
     Close FirstPush;
     Close SecondPush;
-    int32_t Scale = 1;  // the desktop's, set through GDK_SCALE
+    double Scale = 1;  // the desktop's, set through Xft.dpi
 };
 
 // Names the world in test output.
@@ -54,15 +54,17 @@ protected:
             // No zenity to be found: SDL's only other box needs the core fonts.
             settings.Variables.emplace_back("PATH", "/nonexistent");
         }
-        if (GetParam().Scale != 1) {
-            settings.Variables.emplace_back("GDK_SCALE", std::to_string(GetParam().Scale));
-        }
         return settings;
     }
     std::string Screen() const override {
         return GetParam().Scale == 1 ? RunningGame::Screen() : "2048x1536x24";
     }
-    int32_t Scale() const override { return GetParam().Scale; }
+    std::string Resources() const override {
+        return GetParam().Scale == 1
+                   ? std::string()
+                   : "Xft.dpi:\t" + std::to_string(static_cast<int>(96 * GetParam().Scale)) + "\n";
+    }
+    double Scale() const override { return GetParam().Scale; }
     // The game's picture at its design size.
     Screenshot Design(const Screenshot& picture) const {
         return Scale() == 1 ? picture : Downsampled(picture, Scale());
@@ -75,8 +77,9 @@ protected:
     }
     // Drags between points given in design pixels.
     void DragDesign(Point from, Point to) {
-        const int32_t k = Scale();
-        Game().Drag(Button::Left, {from.X * k, from.Y * k}, {to.X * k, to.Y * k});
+        const double s = Scale();
+        Game().Drag(Button::Left, {ScaledLength(from.X, s), ScaledLength(from.Y, s)},
+                    {ScaledLength(to.X, s), ScaledLength(to.Y, s)});
     }
 };
 
@@ -189,10 +192,14 @@ void LookAtAndClose(GameSession& game, XConnection* x, WindowId box, const World
                     Close how) {
     std::optional<Area> ok;
     std::optional<Screenshot> picture;
-    // The box may take a moment to draw itself after it is mapped.
+    // The box may take a moment to draw itself after it is mapped. The game's own is as large
+    // as the board, so its button is found in the box seen at design size.
     PollUntil(
         [&] {
             picture = GrabWindow(x, box);
+            if (picture && world.OwnBox && world.Scale != 1) {
+                picture = Downsampled(*picture, world.Scale);
+            }
             ok = picture ? FindOwnOkButton(*picture) : std::nullopt;
             return !world.OwnBox || ok.has_value();
         },
@@ -212,7 +219,8 @@ void LookAtAndClose(GameSession& game, XConnection* x, WindowId box, const World
         case Close::Return: RunXdotool(game, {"key", "Return"}); break;
         case Close::ClickOk: {
             ASSERT_TRUE(ok);
-            const Point centre = ok->Centre();
+            const Point centre{ScaledLength(ok->Centre().X, world.Scale),
+                               ScaledLength(ok->Centre().Y, world.Scale)};
             RunXdotool(game, {"mousemove", "--window", std::to_string(box),
                               std::to_string(centre.X), std::to_string(centre.Y), "sleep", "0.05",
                               "mousedown", "1", "sleep", "0.05", "mouseup", "1"});
@@ -224,14 +232,17 @@ void LookAtAndClose(GameSession& game, XConnection* x, WindowId box, const World
 // The box, centred on the screen, leaves the board's left column free: covered by another
 // window and uncovered again while the box is open, the column is drawn anew by the game.
 void CoverTheLeftColumnWhileTheBoxIsOpen(GameSession& game, XConnection* x,
-                                         const std::map<std::string, Area>& pieces) {
+                                         const std::map<std::string, Area>& pieces, double scale) {
     const Point origin = game.ScreenOrigin();
     {
-        PlainWindow cover(x, {origin.X, origin.Y, 110, 508}, Rgb::Hex(0xFF00FF));
+        const Area column = ScaledArea({0, 0, 110, 508}, scale);
+        PlainWindow cover(x, {origin.X, origin.Y, column.Width, column.Height},
+                          Rgb::Hex(0xFF00FF));
         ASSERT_TRUE(cover.Map());
-        cover.Fill({0, 0, 110, 508}, Rgb::Hex(0xFF00FF));
+        cover.Fill(column, Rgb::Hex(0xFF00FF));
     }
-    EXPECT_EQ(game.WaitUntil([&](const std::string&, const Screenshot& picture) {
+    EXPECT_EQ(game.WaitUntil([&](const std::string&, const Screenshot& seen) {
+        const Screenshot picture = scale == 1 ? seen : Downsampled(seen, scale);
         for (const StartPiece& piece : StartPieces) {
             const Area& at = pieces.at(std::string(piece.Name));
             if (at.Left == 4) {
@@ -271,7 +282,7 @@ TEST_P(WinTest, WayOutGreetsTheWinningPushAndPlayGoesOn) {
         const WindowId box = WaitForBox(Xvfb().Connection());
         ASSERT_NE(box, 0u) << "no window titled \"" << BoxTitle << "\" appeared";
         if (GetParam().OwnBox && push == 1) {
-            CoverTheLeftColumnWhileTheBoxIsOpen(Game(), Xvfb().Connection(), pieces);
+            CoverTheLeftColumnWhileTheBoxIsOpen(Game(), Xvfb().Connection(), pieces, Scale());
         }
         LookAtAndClose(Game(), Xvfb().Connection(), box, GetParam(),
                        push == 1 ? GetParam().FirstPush : GetParam().SecondPush);
@@ -337,7 +348,9 @@ std::vector<World> Worlds() {
         worlds.push_back({"OwnBox", {"-fp", "built-ins"}, true, Close::Return, Close::ClickOk});
     }
     if (GameScalesToTheDesktop) {
-        worlds.push_back({"Scaled", {}, false, Close::FocusAndReturn, Close::FocusAndReturn, 2});
+        // At 150 %, with the game's own box, which follows the board's scale.
+        worlds.push_back({"ScaledOwnBox", {"-fp", "built-ins"}, true, Close::Return,
+                          Close::ClickOk, 1.5});
     }
     return worlds;
 }
