@@ -51,6 +51,10 @@ inline constexpr Point FrameOffset{0, 0};
 std::vector<std::string> GameCommand(const std::string& program);
 // Adds what the game's launcher needs to env (Wine: its prefix, its debug output off).
 void PrepareGameEnvironment(Environment& env);
+// Sets the density, in dots per inch, that the launcher gives the game's next start (Wine: the
+// desktop's LogPixels, read when its server starts, so the server is let go first); throws
+// std::logic_error where the launcher has none, as on X11, whose density is the desktop's.
+void SetLauncherDensity(int dpi);
 // Waits, within a bound, for whatever the game's run left behind to end as well (Wine: its
 // server, which outlives the program for a while); the next test then starts from nothing.
 void AwaitGameShutdown(const Environment& env);

@@ -43,6 +43,9 @@ protected:
         start_ = *game_->LastPicture();
     }
 
+    // Ends the game now rather than with the fixture.
+    void EndGame() { game_.reset(); }
+
     GameSession& Game() { return *game_; }
     VirtualDisplay& Xvfb() { return *display_; }
     // The client area once the game had drawn its start position.
