@@ -59,12 +59,27 @@ protected:
     std::string Screen() const override {
         return GetParam().Scale == 1 ? RunningGame::Screen() : "2048x1536x24";
     }
+    // The desktop's density: the X server's where the game takes the X desktop's, else the
+    // launcher's, set before the game starts and put back after it.
+    int Dpi() const { return static_cast<int>(96 * GetParam().Scale); }
     std::string Resources() const override {
-        return GetParam().Scale == 1
+        return GetParam().Scale == 1 || !GameScalesToTheDesktop
                    ? std::string()
-                   : "Xft.dpi:\t" + std::to_string(static_cast<int>(96 * GetParam().Scale)) + "\n";
+                   : "Xft.dpi:\t" + std::to_string(Dpi()) + "\n";
     }
     double Scale() const override { return GetParam().Scale; }
+    void SetUp() override {
+        if (GetParam().Scale != 1 && !GameScalesToTheDesktop) {
+            SetLauncherDensity(Dpi());
+        }
+        RunningGame::SetUp();
+    }
+    void TearDown() override {
+        if (GetParam().Scale != 1 && !GameScalesToTheDesktop) {
+            EndGame();
+            SetLauncherDensity(96);
+        }
+    }
     // The game's picture at its design size.
     Screenshot Design(const Screenshot& picture) const {
         return Scale() == 1 ? picture : Downsampled(picture, Scale());
@@ -339,18 +354,19 @@ TEST_P(WinTest, WayOutGreetsTheWinningPushAndPlayGoesOn) {
     EXPECT_EQ(Game().Process().CapturedErr(), "");
 }
 
-// The system's box everywhere; the game's own where the system's can be missing, and a scaled
-// desktop where the game scales its window itself.
+// The system's box everywhere; the game's own where the system's can be missing; and a desktop
+// at 150 %, with the game's own box where there is one, which follows the board's scale.
 std::vector<World> Worlds() {
     std::vector<World> worlds{
         {"SystemBox", {}, false, Close::FocusAndReturn, Close::FocusAndReturn}};
     if (SystemBoxCanBeMissing) {
         worlds.push_back({"OwnBox", {"-fp", "built-ins"}, true, Close::Return, Close::ClickOk});
     }
-    if (GameScalesToTheDesktop) {
-        // At 150 %, with the game's own box, which follows the board's scale.
+    if (SystemBoxCanBeMissing) {
         worlds.push_back({"ScaledOwnBox", {"-fp", "built-ins"}, true, Close::Return,
                           Close::ClickOk, 1.5});
+    } else {
+        worlds.push_back({"Scaled", {}, false, Close::FocusAndReturn, Close::FocusAndReturn, 1.5});
     }
     return worlds;
 }

@@ -23,7 +23,7 @@ inline constexpr bool GameFindsFacesThroughFontconfig = false;
 inline constexpr bool SystemBoxCanBeMissing = false;
 // ...and shows it from the game's own process; Wine starts processes of its own from the game.
 inline constexpr bool SystemBoxRunsInAChildProcess = false;
-// Windows scales a window of a DPI-aware program itself; the X desktop's scale is not its own.
+// Windows' density is its own (LogPixels, set through SetLauncherDensity), not the X desktop's.
 inline constexpr bool GameScalesToTheDesktop = false;
 // A player who starts the game from Explorer has no console: a start-up failure is shown in a
 // system message box too, and the game ends once it is closed.
@@ -39,7 +39,7 @@ inline constexpr bool GameFindsFacesThroughFontconfig = true;
 inline constexpr bool SystemBoxCanBeMissing = true;
 // SDL shows its X11 box from a child process of the game.
 inline constexpr bool SystemBoxRunsInAChildProcess = true;
-// An X11 desktop's scale (GDK_SCALE, Xft.dpi) is applied by the game itself.
+// The game takes the X11 desktop's scale (GDK_SCALE, Xft.dpi).
 inline constexpr bool GameScalesToTheDesktop = true;
 // A start-up failure is said on standard error only, and the game ends at once.
 inline constexpr bool FatalErrorsShowABox = false;

@@ -7,8 +7,8 @@
 namespace kostibal::ui {
 
 // The scale of the desktop the windows appear on, fractions included: the X11 session's where
-// the video driver is X11, 1 everywhere else (SDL, the compositor or the browser scales windows
-// there itself). When a setting of the desktop's had to be passed over, warning says why in one
+// the video driver is X11, the monitor's density on Windows, 1 elsewhere (the compositor or the
+// browser scales windows there itself). When a setting of the desktop's had to be passed over, warning says why in one
 // line; else it is left empty.
 double QueryDesktopScale(std::string& warning);
 

@@ -1,4 +1,4 @@
-// Windows: SDL's own video driver with display scaling; errors in a system message box too.
+// Windows: SDL's own video driver, aware of each monitor's density; errors in a system box too.
 #include <SDL.h>
 
 #include <cstdio>
@@ -8,10 +8,11 @@
 namespace kostibal::ui {
 
 void PreparePlatformVideo() {
-    // The manifest declares the program aware of each monitor's density, so Windows does not
-    // stretch a blurred bitmap; SDL then sizes the window in points and the form's logical
-    // size scales the picture up whole.
-    SDL_SetHint(SDL_HINT_WINDOWS_DPI_SCALING, "1");
+    // Aware of each monitor's density (as the manifest declares too), so that Windows does not
+    // stretch a blurred bitmap. The layer scales the window itself, as on X11, rather than
+    // SDL: SDL's software renderer keeps its picture at the size in points, which then fills
+    // only the top-left of a window sized in pixels.
+    SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
 }
 
 // A window of the desktop keeps the size its form asks for.
