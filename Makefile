@@ -15,12 +15,18 @@ BUILD_DIR := build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-# What building and running the game needs, and what the tests and benchmarks need on top.
+# What building and running the game needs, and what the tests and benchmarks need on top. The
+# libdecor plugin draws the window's title bar on Wayland desktops whose compositor draws none.
 RUN_PACKAGES := g++ cmake make pkg-config libsdl2-dev libsdl2-ttf-dev libfontconfig-dev libpng-dev \
-	fonts-liberation2 fonts-dejavu-core
+	fonts-liberation2 fonts-dejavu-core libdecor-0-plugin-1-cairo
 # xfonts-base: SDL's X11 message box draws with the X server's core fonts, which Xvfb lacks.
 TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev libx11-dev xvfb xdotool \
 	xfonts-base
+# The Wayland tests: a headless sway with Xwayland, grim for its pictures, sway's tree read with
+# nlohmann-json, and the tests' virtual pointer, built against libwayland-client with
+# wayland-scanner from wlroots' protocol description, which dpkg-dev fetches from Debian's sources.
+TEST_PACKAGES += sway xwayland grim libwayland-dev libwayland-bin nlohmann-json3-dev dpkg-dev \
+	xz-utils
 # The sanitized build is clang's, for its libFuzzer; GoogleTest from Debian links with it as it is.
 SANITIZE_PACKAGES := $(TEST_PACKAGES) clang-14 libclang-rt-14-dev
 

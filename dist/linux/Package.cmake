@@ -24,9 +24,13 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The libraries come from dpkg-shlibdeps; the labels' face is looked up by name at run time.
+# The libraries come from dpkg-shlibdeps; the labels' face is looked up by name at run time. On
+# a Wayland desktop SDL loads EGL itself, for it draws a window there with EGL alone, and its
+# title bar where the compositor draws none comes from a libdecor plugin, which libdecor only
+# recommends: without one the window has no frame to move or close it by.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "fonts-liberation2, libegl1, libdecor-0-plugin-1-cairo | libdecor-0-plugin-1")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 include(CPack)

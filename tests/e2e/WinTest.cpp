@@ -181,27 +181,6 @@ void RunXdotool(GameSession& game, std::vector<std::string> commands) {
     ASSERT_TRUE(done.Exit.Exited && done.Exit.Code == 0) << done.Exit.Describe();
 }
 
-// The OK button of the game's own box: a 75 x 23 default button, framed in black, with the
-// light edge of its raised bevel inside the frame.
-std::optional<Area> FindOwnOkButton(const Screenshot& box) {
-    const Rgb black = Rgb::Hex(0x000000);
-    const Rgb light = Rgb::Hex(0xFFFFFF);
-    constexpr int32_t w = 75, h = 23;
-    for (int32_t y = 0; y + h <= box.Height(); ++y) {
-        for (int32_t x = 0; x + w <= box.Width(); ++x) {
-            const Area frame{x, y, w, h};
-            const bool framed = CheckArea(box, {x, y, w, 1}, black).empty() &&
-                                CheckArea(box, {x, y + h - 1, w, 1}, black).empty() &&
-                                CheckArea(box, {x, y, 1, h}, black).empty() &&
-                                CheckArea(box, {x + w - 1, y, 1, h}, black).empty();
-            if (framed && box.At(x + 1, y + 1) == light && box.At(x + 1, y + h / 2) == light) {
-                return frame;
-            }
-        }
-    }
-    return std::nullopt;
-}
-
 // Looks at the box that appeared, then closes it the player's way.
 void LookAtAndClose(GameSession& game, XConnection* x, WindowId box, const World& world,
                     Close how) {

@@ -64,13 +64,14 @@ TEST(Package, ControlFieldsNameAGameInSectionGames) {
     EXPECT_LE(description[0].size(), 80U);
 }
 
-TEST(Package, DependsOnTheLibrariesTheProgramsLinkAndTheLabelsFont) {
+TEST(Package, DependsOnTheLibrariesTheProgramsLinkAndTheLabelsFontAndWhatWaylandNeeds) {
     std::set<std::string> names;
     for (const std::string& dependency : Split(Field("Depends"), ',')) {
         names.insert(dependency.substr(0, dependency.find(' ')));
     }
     for (const char* needed : {"libc6", "libstdc++6", "libsdl2-2.0-0", "libsdl2-ttf-2.0-0",
-                               "libfontconfig1", "fonts-liberation2"}) {
+                               "libfontconfig1", "fonts-liberation2", "libegl1",
+                               "libdecor-0-plugin-1-cairo"}) {
         EXPECT_TRUE(names.contains(needed)) << needed << " missing from " << Field("Depends");
     }
 }

@@ -170,4 +170,21 @@ Screenshot AfterSlide(const Screenshot& before, const Area& from, Point to) {
     return after;
 }
 
+std::optional<Area> FindOwnOkButton(const Screenshot& box) {
+    constexpr int32_t w = 75, h = 23;
+    const Rgb light = White;
+    for (int32_t y = 0; y + h <= box.Height(); ++y) {
+        for (int32_t x = 0; x + w <= box.Width(); ++x) {
+            const bool framed = CheckArea(box, {x, y, w, 1}, Black).empty() &&
+                                CheckArea(box, {x, y + h - 1, w, 1}, Black).empty() &&
+                                CheckArea(box, {x, y, 1, h}, Black).empty() &&
+                                CheckArea(box, {x + w - 1, y, 1, h}, Black).empty();
+            if (framed && box.At(x + 1, y + 1) == light && box.At(x + 1, y + h / 2) == light) {
+                return Area{x, y, w, h};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace kostibal::e2e

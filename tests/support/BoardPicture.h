@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -89,5 +90,9 @@ std::string CheckBoardDrawn(const Screenshot& picture);
 // lands on to: the piece's pixels move with it and the cells it leaves show the button face.
 // Only right for a slide out of cells that had nothing drawn under the piece.
 Screenshot AfterSlide(const Screenshot& before, const Area& from, Point to);
+
+// The OK button of the game's own box in a picture of the box: a 75 x 23 default button, framed
+// in black, with the light edge of its raised bevel inside the frame; nothing where none is.
+std::optional<Area> FindOwnOkButton(const Screenshot& box);
 
 }  // namespace kostibal::e2e

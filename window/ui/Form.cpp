@@ -153,6 +153,7 @@ void Form::SetIcon(const Bitmap& icon) { SDL_SetWindowIcon(window_.get(), icon.S
 
 void Form::Show() {
     SDL_ShowWindow(window_.get());
+    PlatformWindowShown(window_.get());
     // The asked position is that of the outer frame; SDL places the client area.
     int top = 0, left = 0, bottom = 0, right = 0;
     if (Placed(left_) && Placed(top_) &&

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+struct SDL_Window;
+
 namespace kostibal::ui {
 
 // Sets SDL's hints for this platform's video drivers and display scaling; called once before
@@ -13,6 +15,15 @@ void PreparePlatformVideo();
 
 // SDL window flags this platform's windows are created with besides hidden and high-density.
 uint32_t PlatformWindowFlags();
+
+// Called once a window has been shown and before its first frame is drawn: tells the desktop
+// what SDL does not pass on by itself.
+void PlatformWindowShown(SDL_Window* window);
+
+// The window that SDL's message box is shown for, given the main window (nullptr where there is
+// none yet), or nullptr for a box of its own: SDL picks the kinds of box it tries by it. The
+// desktops' only: the web has a box of its own.
+SDL_Window* SystemMessageBoxParent(SDL_Window* mainWindow);
 
 // Tells the player that the program cannot go on: message as one line on standard error and,
 // where a player may have no terminal to read it on, in a system message box titled caption

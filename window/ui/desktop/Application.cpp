@@ -1,6 +1,7 @@
 // The desktop's event loop, which sleeps in SDL_WaitEvent, and its message boxes: the system's
 // where it shows one, else the layer's own.
 #include "ui/Application.h"
+#include "ui/Platform.h"
 #include "ui/desktop/MessageDialog.h"
 
 namespace kostibal::ui {
@@ -22,7 +23,9 @@ void Application::Run(Form& mainForm) {
 
 bool Application::SystemOrOwnMessageBox(const std::string& text, const std::string& caption,
                                         std::string& problem) {
-    if (SDL_ShowSimpleMessageBox(0, caption.c_str(), text.c_str(), nullptr) == 0) {
+    SDL_Window* parent =
+        SystemMessageBoxParent(mainForm_ != nullptr ? mainForm_->Window() : nullptr);
+    if (SDL_ShowSimpleMessageBox(0, caption.c_str(), text.c_str(), parent) == 0) {
         return true;
     }
     // SDL's error may name only the first of the boxes it tried, so it is not passed on: where

@@ -1,7 +1,8 @@
-// Linux desktops: X11, and Wayland where a compositor can be reached; errors go to the terminal.
+// Linux desktops: Wayland natively in a Wayland session, else X11; errors go to the terminal.
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "ui/Platform.h"
 
@@ -10,19 +11,49 @@ namespace kostibal::ui {
 void PreparePlatformVideo() {
     // Only drivers that show a window on a desktop: with none reachable SDL would otherwise
     // fall back to an invisible one and run unseen. SDL_VIDEODRIVER still overrides this.
-    // Wayland is only asked where its socket can be found at all; without XDG_RUNTIME_DIR its
-    // client library prints a complaint of its own before failing.
+    // A Wayland session (WAYLAND_DISPLAY set) gets a native window, drawn at the output's own
+    // density; where its compositor cannot be reached SDL goes on to X11, Xwayland's or any
+    // other. Elsewhere X11 comes first, and Wayland is only asked where its socket can be found
+    // at all: without XDG_RUNTIME_DIR its client library prints a complaint of its own before
+    // failing.
     const char* runtimeDir = SDL_getenv("XDG_RUNTIME_DIR");
     const char* waylandDisplay = SDL_getenv("WAYLAND_DISPLAY");
-    const bool waylandReachable = (runtimeDir != nullptr && *runtimeDir != '\0') ||
-                                  (waylandDisplay != nullptr && waylandDisplay[0] == '/');
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, waylandReachable ? "x11,wayland" : "x11");
+    const bool haveRuntimeDir = runtimeDir != nullptr && *runtimeDir != '\0';
+    const bool waylandSession = waylandDisplay != nullptr && *waylandDisplay != '\0' &&
+                                (haveRuntimeDir || waylandDisplay[0] == '/');
+    const bool waylandReachable = haveRuntimeDir || waylandSession;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER,
+                waylandSession ? "wayland,x11" : (waylandReachable ? "x11,wayland" : "x11"));
     // SDL bypasses the compositor by default; a puzzle should not.
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
 }
 
 // A window of the desktop keeps the size its form asks for.
 uint32_t PlatformWindowFlags() { return 0; }
+
+void PlatformWindowShown(SDL_Window* window) {
+    // SDL's Wayland driver gives a window of fixed size no limits (SDL 2.26), and a tiling
+    // compositor such as sway then tiles it and the board is stretched; limits equal to its
+    // size keep it floating at its own size, as X11's size hints do. SDL passes limits on only
+    // once the window is shown, and the compositor reads them when the first frame maps it.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr || std::strcmp(driver, "wayland") != 0) {
+        return;
+    }
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    SDL_SetWindowMinimumSize(window, width, height);
+    SDL_SetWindowMaximumSize(window, width, height);
+}
+
+SDL_Window* SystemMessageBoxParent(SDL_Window* mainWindow) {
+    // For a box of no window SDL tries its X11 box before zenity, and a Wayland session's
+    // Xwayland would show it as an X11 window, drawn at 1x and enlarged by the compositor. For
+    // the Wayland window it tries only the Wayland driver's box.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver != nullptr && std::strcmp(driver, "wayland") == 0 ? mainWindow : nullptr;
+}
 
 // A program started from a desktop launcher has its standard error in the session's journal.
 void ReportFatalError(const std::string&, const std::string& message) {

@@ -18,6 +18,9 @@ void PreparePlatformVideo() {
 // form's logical size maps the board onto it and pointer positions back into board pixels.
 uint32_t PlatformWindowFlags() { return SDL_WINDOW_RESIZABLE; }
 
+// The page lays the canvas out itself.
+void PlatformWindowShown(SDL_Window*) {}
+
 // Standard error is the browser's console; the page shows the line too (see the page's
 // printErr).
 void ReportFatalError(const std::string&, const std::string& message) {

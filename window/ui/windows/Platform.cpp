@@ -18,6 +18,12 @@ void PreparePlatformVideo() {
 // A window of the desktop keeps the size its form asks for.
 uint32_t PlatformWindowFlags() { return 0; }
 
+// Windows knows a fixed size from the window's style.
+void PlatformWindowShown(SDL_Window*) {}
+
+// The box stands on its own, as it always has: with an owner it would be modal to it.
+SDL_Window* SystemMessageBoxParent(SDL_Window*) { return nullptr; }
+
 // A program started from Explorer has no console: the box is what the player sees.
 void ReportFatalError(const std::string& caption, const std::string& message) {
     std::fprintf(stderr, "%s\n", message.c_str());
