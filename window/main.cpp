@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "Unit1.h"
@@ -18,9 +19,19 @@ int main(int, char**) {
     SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", "kostibal", 0);
     try {
         kostibal::ui::Application application;
-        kostibal::TForm1 Form1(application);
-        Form1.Show();
-        application.Run(Form1.Form());
+        std::optional<kostibal::TForm1> Form1;
+        try {
+            Form1.emplace(application);
+        } catch (const kostibal::ui::Error&) {
+            // The window could not be made on the desktop's own driver: once more on the one
+            // beside it, or the first failure is the one to tell.
+            if (!application.FallBackToAnotherVideoDriver()) {
+                throw;
+            }
+            Form1.emplace(application);
+        }
+        Form1->Show();
+        application.Run(Form1->Form());
         return 0;
     } catch (const std::exception& error) {
         kostibal::ui::ReportFatalError("Kostibal", std::string("kostibal: ") + error.what());

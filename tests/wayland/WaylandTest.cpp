@@ -3,7 +3,6 @@
 // Outputs at 1, 1.5 and 2; one sway for each, a fresh game for each test.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <memory>
 #include <optional>
 #include <set>
@@ -19,28 +18,6 @@
 
 namespace kostibal::e2e {
 namespace {
-
-// The design pixel (x, y) as an output of scale shows it: the device pixel under its centre.
-Screenshot Sampled(const Screenshot& picture, double scale) {
-    Screenshot design(ClientWidth, ClientHeight);
-    for (int32_t y = 0; y < ClientHeight; ++y) {
-        for (int32_t x = 0; x < ClientWidth; ++x) {
-            design.Set(x, y,
-                       picture.At(static_cast<int32_t>((x + 0.5) * scale),
-                                  static_cast<int32_t>((y + 0.5) * scale)));
-        }
-    }
-    return design;
-}
-
-int32_t Device(int32_t design, double scale) {
-    return static_cast<int32_t>(std::lround(design * scale));
-}
-
-Area DeviceArea(const Area& design, double scale) {
-    return {Device(design.Left, scale), Device(design.Top, scale), Device(design.Width, scale),
-            Device(design.Height, scale)};
-}
 
 std::vector<Area> LabelBoxes() { return {LabelLines.begin(), LabelLines.end()}; }
 
@@ -63,6 +40,7 @@ public:
 class OnWaylandDesktop : public ::testing::Test {
 protected:
     virtual double Scale() const = 0;
+    virtual WaylandGame::Settings GameSettings() const { return {}; }
 
     void SetUp() override {
         std::unique_ptr<WaylandDesktop>& desktop = SharedDesktop();
@@ -70,10 +48,10 @@ protected:
             desktop.reset();
             desktop = std::make_unique<WaylandDesktop>(Scale());
         }
-        game_ = std::make_unique<WaylandGame>(*desktop);
+        game_ = std::make_unique<WaylandGame>(*desktop, GameSettings());
         ASSERT_EQ(game_->WaitUntil(HoldingStill([this](const std::string&,
                                                         const Screenshot& picture) {
-                      return CheckBoardDrawn(Sampled(picture, Scale()));
+                      return CheckBoardDrawn(Downsampled(picture, Scale()));
                   })),
                   "")
             << "the board never appeared";
@@ -127,7 +105,7 @@ GameSession::Check ShowsCells(std::string caption, CellColours cells, double sca
         if (seen != caption) {
             return "caption is \"" + seen + "\", expected \"" + caption + "\"";
         }
-        const Screenshot design = Sampled(picture, scale);
+        const Screenshot design = Downsampled(picture, scale);
         std::string wrong;
         for (const auto& [at, colour, what] : cells) {
             wrong += CheckPixel(design, at, colour, what);
@@ -161,11 +139,11 @@ TEST_P(NativeWindowTest, IsAnXdgShellWindowWithSwaysTitleBar) {
 }
 
 TEST_P(NativeWindowTest, FillsTheClientAreaAtTheOutputsDensity) {
-    EXPECT_EQ(StartPicture().Width(), Device(ClientWidth, Scale()));
-    EXPECT_EQ(StartPicture().Height(), Device(ClientHeight, Scale()));
+    EXPECT_EQ(StartPicture().Width(), ScaledLength(ClientWidth, Scale()));
+    EXPECT_EQ(StartPicture().Height(), ScaledLength(ClientHeight, Scale()));
     // Every design pixel but the text's is where the 1x board has it, in its colour.
     Screenshot expected = DesignPicture();
-    const Screenshot sampled = Sampled(StartPicture(), Scale());
+    const Screenshot sampled = Downsampled(StartPicture(), Scale());
     for (const Area& line : LabelLines) {
         expected.Paste(sampled, line, {line.Left, line.Top});
     }
@@ -199,6 +177,28 @@ TEST_P(NativeWindowTest, ARefusedDragDoesNotCount) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scale1, NativeWindowTest, ::testing::Values(1.0));
+
+// Where the compositor cannot have a native window of SDL's (here SDL finds no EGL, which its
+// Wayland windows need), the game opens its window through Xwayland instead, and plays there.
+class XwaylandFallbackTest : public NativeWindowTest {
+protected:
+    WaylandGame::Settings GameSettings() const override {
+        return {{{"__EGL_VENDOR_LIBRARY_FILENAMES", "/nonexistent/egl_vendor.json"}}};
+    }
+};
+
+TEST_P(XwaylandFallbackTest, OpensItsWindowThroughXwaylandAndPlays) {
+    const std::optional<WaylandView> view = Game().View();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->Shell, "xwayland");
+    EXPECT_EQ(view->Name, "Kostibal");
+    EXPECT_EQ(CheckStartBoard(Downsampled(StartPicture(), Scale())), "");
+    EXPECT_EQ(Game().Process().CapturedErr(), "");
+    Game().Drag(Button::Left, {154, 354}, {154, 460});
+    EXPECT_EQ(Game().WaitForCaption("Kostibal: 1"), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Scale1, XwaylandFallbackTest, ::testing::Values(1.0));
 INSTANTIATE_TEST_SUITE_P(Scale1_5, NativeWindowTest, ::testing::Values(1.5));
 INSTANTIATE_TEST_SUITE_P(Scale2, NativeWindowTest, ::testing::Values(2.0));
 
@@ -243,7 +243,7 @@ TEST_P(WholeScaleTest, BoardIsHardEdgedAndTheTextDrawnAtTheOutputsDensity) {
     EXPECT_EQ(DescribeScaledDifference(StartPicture(), design, by, LabelBoxes()), "");
     EXPECT_EQ(CheckStartBoard(design), "");
     for (const Area& line : LabelLines) {
-        const Area device = DeviceArea(line, by);
+        const Area device = ScaledArea(line, by);
         // Text drawn at twice the height leaves about four times the ink of the 1x text.
         EXPECT_GE(InkIn(StartPicture(), device), by * by / 2 * InkIn(DesignPicture(), line))
             << ToString(line);
@@ -322,7 +322,7 @@ TEST_P(FractionalScaleTest, IsTheBufferOfScaleTwoShrunkWithoutBlending) {
             palette.insert(key(DesignPicture().At(x, y)));
         }
     }
-    const Area text = DeviceArea(EmptyCells, Scale());
+    const Area text = ScaledArea(EmptyCells, Scale());
     int32_t blended = 0;
     for (int32_t y = 0; y < StartPicture().Height(); ++y) {
         for (int32_t x = 0; x < StartPicture().Width(); ++x) {
@@ -334,7 +334,7 @@ TEST_P(FractionalScaleTest, IsTheBufferOfScaleTwoShrunkWithoutBlending) {
     EXPECT_EQ(blended, 0) << "device pixels in colours of no pixel of the board";
     // Text drawn at scale 2 and shrunk: about 1.5 x 1.5 times the ink of the 1x text.
     for (const Area& line : LabelLines) {
-        EXPECT_GE(InkIn(StartPicture(), DeviceArea(line, Scale())),
+        EXPECT_GE(InkIn(StartPicture(), ScaledArea(line, Scale())),
                   2 * InkIn(DesignPicture(), line))
             << ToString(line);
     }

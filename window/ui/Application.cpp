@@ -33,6 +33,20 @@ Application::Application()
     desktopScale_ = QueryDesktopScale(desktopScaleWarning_);
 }
 
+bool Application::FallBackToAnotherVideoDriver() {
+    const char* driver = FallbackVideoDriver();
+    if (driver == nullptr) {
+        return false;
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        return false;
+    }
+    desktopScale_ = QueryDesktopScale(desktopScaleWarning_);
+    return true;
+}
+
 Application::~Application() {
     TTF_Quit();
     SDL_Quit();

@@ -27,6 +27,11 @@ public:
     Application& operator=(const Application&) = delete;
     ~Application();
 
+    // Starts SDL's video again on the platform's fallback driver, after no window could be made
+    // on the first; false where there is none, or it cannot be started either. Only while no
+    // form exists.
+    bool FallBackToAnotherVideoDriver();
+
     // Device pixels per client pixel for the forms of this desktop (see Form::Options::Scale),
     // and, when a setting of the desktop's had to be passed over to find it, why.
     double DesktopScale() const { return desktopScale_; }

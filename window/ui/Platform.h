@@ -13,6 +13,12 @@ namespace kostibal::ui {
 // SDL's video starts.
 void PreparePlatformVideo();
 
+// The video driver to start instead when no window can be made on the current one, or nullptr
+// where there is none to try: a native window may fail where the compositor lacks what SDL
+// needs, and the X server beside it may still show one. Never one the player did not leave to
+// the program (SDL_VIDEODRIVER).
+const char* FallbackVideoDriver();
+
 // SDL window flags this platform's windows are created with besides hidden and high-density.
 uint32_t PlatformWindowFlags();
 

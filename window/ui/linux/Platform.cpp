@@ -28,6 +28,16 @@ void PreparePlatformVideo() {
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
 }
 
+const char* FallbackVideoDriver() {
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if ((asked != nullptr && *asked != '\0') || driver == nullptr ||
+        std::strcmp(driver, "wayland") != 0 || SDL_getenv("DISPLAY") == nullptr) {
+        return nullptr;
+    }
+    return "x11";
+}
+
 // A window of the desktop keeps the size its form asks for.
 uint32_t PlatformWindowFlags() { return 0; }
 

@@ -15,6 +15,9 @@ void PreparePlatformVideo() {
     SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
 }
 
+// The one video driver there is.
+const char* FallbackVideoDriver() { return nullptr; }
+
 // A window of the desktop keeps the size its form asks for.
 uint32_t PlatformWindowFlags() { return 0; }
 
