@@ -134,6 +134,12 @@ int main(int argc, char** argv) {
     }
     std::free(line);
     zwlr_virtual_pointer_v1_destroy(pointer);
+    // Every proxy goes before the connection, which frees none of them itself.
+    zwlr_virtual_pointer_manager_v1_destroy(globals.Manager);
+    if (globals.Seat != nullptr) {
+        wl_seat_destroy(globals.Seat);
+    }
+    wl_registry_destroy(registry);
     wl_display_roundtrip(display);
     wl_display_disconnect(display);
     return 0;

@@ -33,6 +33,9 @@ constexpr int32_t OutputWidth = 800;
 constexpr int32_t OutputHeight = 640;
 constexpr milliseconds CommandLimit{10000};
 constexpr milliseconds StartLimit{10000};
+// A native window waits for EGL, which brings up Mesa's software driver: sanitized, on a busy
+// machine, that alone has passed ten seconds. A bound against a hang, not a measure.
+constexpr milliseconds WindowLimit{30000};
 constexpr milliseconds PollInterval{20};
 // Pointer moves are spaced out in time, so that the game receives each as its own motion event,
 // as it would from a hand on a mouse.
@@ -410,13 +413,13 @@ WaylandGame::WaylandGame(WaylandDesktop& desktop, const Settings& settings) : de
             ended = process_->Poll();
             return ended.has_value();
         },
-        GameLimit, PollInterval);
+        WindowLimit, PollInterval);
     if (!shown || ended) {
         const std::string failure =
             ended ? "the game ended before its window appeared: " + ended->Describe() + ": " +
                         process_->CapturedErr()
                   : "no window of the game's appeared within " +
-                        std::to_string(GameLimit.count()) + " ms";
+                        std::to_string(WindowLimit.count()) + " ms";
         throw std::runtime_error(failure);
     }
 }
