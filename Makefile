@@ -257,7 +257,13 @@ windows-zip: windows deps-zip
 	sed 's/$$/\r/' LICENSE > $(WINDOWS_DIR)/zip/Kostibal/LICENSE.txt
 	sed 's/$$/\r/' $(WINDOWS_DIR)/x86_64/window/LiberationSans-LICENSE.txt \
 		> $(WINDOWS_DIR)/zip/Kostibal/LiberationSans-LICENSE.txt
-	cd $(WINDOWS_DIR)/zip && rm -f ../kostibal-windows-x64.zip && zip -q -r -X ../kostibal-windows-x64.zip Kostibal
+	@# The same bytes from every build of a commit: the commit's time on every entry (written by
+	@# the build, cmake/SourceDate.cmake), modes that no umask changes, the names in one order
+	@# and no owners (-X); zip keeps local times, so its clock is UTC's.
+	cd $(WINDOWS_DIR)/zip && rm -f ../kostibal-windows-x64.zip && \
+		chmod 644 Kostibal/* && chmod 755 Kostibal Kostibal/kostibal.exe && \
+		touch -d @$$(cat ../x86_64/source-date) Kostibal/* Kostibal && \
+		find Kostibal | LC_ALL=C sort | TZ=UTC zip -q -X -@ ../kostibal-windows-x64.zip
 	@ls -l $(WINDOWS_DIR)/kostibal-windows-x64.zip
 
 # One folder (html, js, wasm, manifest, icons, service worker, notices) that any static web
