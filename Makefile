@@ -203,11 +203,12 @@ check-fresh:
 	bash tools/check-fresh $(if $(FRESH_REF),--ref $(FRESH_REF))
 
 # `make package` builds the .deb into the build folder, from the same build as `make build`; like
-# every entry point it installs what it needs first.
+# every entry point it installs what it needs first. CPack gives the .deb's three members the
+# modes the umask leaves them, so it runs under Debian's own.
 package: deps-package
 	cmake --preset game -DKOSTIBAL_WINDOW=ON $(CMAKE_FLAGS)
 	cmake --build --preset game -j $(JOBS) --target all
-	cd $(BUILD_DIR) && cpack -G DEB
+	cd $(BUILD_DIR) && umask 022 && cpack -G DEB
 
 # The board as the game draws it on a private Xvfb, for the README; a test fails when they part.
 screenshot: deps-test
