@@ -51,6 +51,9 @@ TEST_WINDOWS_PACKAGES += liblnk-utils
 ZIP_PACKAGES := zip
 # The setup: NSIS 3, which brings the 64-bit Unicode stub and Modern UI 2.
 SETUP_PACKAGES := nsis
+# Building every artifact twice: under other clocks (libfaketime) and with the folders listed in
+# another order (disorderfs, a FUSE file system), on top of what the artifacts' builds need.
+REPRODUCIBLE_PACKAGES := faketime disorderfs fuse3 git
 
 WINDOWS_DIR := build-windows
 # Each architecture with its preset.
@@ -79,7 +82,7 @@ SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
 .PHONY: all build run test bench startup-phases test-asan fuzz soak check-fresh windows test-windows windows-zip \
 	windows-setup web serve test-web deps-run deps-test deps-sanitize deps-windows deps-test-windows \
-	deps-zip deps-setup deps-web deps-browser build-sanitized clean
+	deps-zip deps-setup deps-web deps-browser deps-reproducible build-sanitized reproducible clean
 
 all: build
 
@@ -119,6 +122,9 @@ deps-zip:
 
 deps-setup:
 	$(call install_missing,$(SETUP_PACKAGES))
+
+deps-reproducible:
+	$(call install_missing,$(REPRODUCIBLE_PACKAGES))
 
 deps-web:
 	$(call install_missing,$(WEB_PACKAGES))
@@ -197,11 +203,12 @@ check-fresh:
 	bash tools/check-fresh $(if $(FRESH_REF),--ref $(FRESH_REF))
 
 # `make package` builds the .deb into the build folder, from the same build as `make build`; like
-# every entry point it installs what it needs first.
+# every entry point it installs what it needs first. CPack gives the .deb's three members the
+# modes the umask leaves them, so it runs under Debian's own.
 package: deps-package
 	cmake --preset game -DKOSTIBAL_WINDOW=ON $(CMAKE_FLAGS)
 	cmake --build --preset game -j $(JOBS) --target all
-	cd $(BUILD_DIR) && cpack -G DEB
+	cd $(BUILD_DIR) && umask 022 && cpack -G DEB
 
 # The board as the game draws it on a private Xvfb, for the README; a test fails when they part.
 screenshot: deps-test
@@ -257,8 +264,23 @@ windows-zip: windows deps-zip
 	sed 's/$$/\r/' LICENSE > $(WINDOWS_DIR)/zip/Kostibal/LICENSE.txt
 	sed 's/$$/\r/' $(WINDOWS_DIR)/x86_64/window/LiberationSans-LICENSE.txt \
 		> $(WINDOWS_DIR)/zip/Kostibal/LiberationSans-LICENSE.txt
-	cd $(WINDOWS_DIR)/zip && rm -f ../kostibal-windows-x64.zip && zip -q -r -X ../kostibal-windows-x64.zip Kostibal
+	@# The same bytes from every build of a commit: the commit's time on every entry (written by
+	@# the build, cmake/SourceDate.cmake), modes that no umask changes, the names in one order
+	@# and no owners (-X); zip keeps local times, so its clock is UTC's.
+	cd $(WINDOWS_DIR)/zip && rm -f ../kostibal-windows-x64.zip && \
+		chmod 644 Kostibal/* && chmod 755 Kostibal Kostibal/kostibal.exe && \
+		touch -d @$$(cat ../x86_64/source-date) Kostibal/* Kostibal && \
+		find Kostibal | LC_ALL=C sort | TZ=UTC zip -q -X -@ ../kostibal-windows-x64.zip
 	@ls -l $(WINDOWS_DIR)/kostibal-windows-x64.zip
+
+# Every artifact built twice from fresh clones of the commit, in other folders, under other
+# clocks, umasks, locales, time zones, users, folder orders and job counts, then compared byte
+# for byte (tools/reproducible). The cross-built libraries come from the cache, built once
+# here first; what is checked is the game's artifacts.
+reproducible: deps-package deps-windows deps-setup deps-zip deps-web deps-reproducible
+	JOBS=$(JOBS) tools/third-party/build-windows-libs $(WINDOWS_ARCHES) > /dev/null
+	$(EMSCRIPTEN_ENV) JOBS=$(JOBS) tools/third-party/build-web-libs > /dev/null
+	tools/reproducible $(CMAKE_FLAGS)
 
 # One folder (html, js, wasm, manifest, icons, service worker, notices) that any static web
 # server can serve. The icons come from the host's exporter, built first as for Windows.

@@ -33,4 +33,15 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "fonts-liberation2, libegl1, libdecor-0-plugin-1-cairo | libdecor-0-plugin-1")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
+# CPack gives every member of the package, the ar archive's and both tarballs', the time in
+# SOURCE_DATE_EPOCH, and leaves gzip's time out; without it they carry the time of the build.
+# Read by cpack itself, so a cpack run by hand or by the tests gets the commit's time too. The
+# members' modes follow the umask cpack runs under: make package runs it under 022.
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackSourceDate.cmake)
+file(CONFIGURE OUTPUT ${CPACK_PROJECT_CONFIG_FILE} @ONLY CONTENT [[
+if("$ENV{SOURCE_DATE_EPOCH}" STREQUAL "")
+  set(ENV{SOURCE_DATE_EPOCH} @KOSTIBAL_SOURCE_DATE@)
+endif()
+]])
+
 include(CPack)

@@ -40,18 +40,8 @@ endwhile()
 list(JOIN install_lines "\n  " KOSTIBAL_SETUP_INSTALL)
 list(JOIN remove_lines "\n  " KOSTIBAL_SETUP_REMOVE)
 
-# The files' time: that of the commit built, or the SOURCE_DATE_EPOCH given. Each make windows
-# configures anew, so a new commit writes a new script below and the setup is built again.
-if(DEFINED ENV{SOURCE_DATE_EPOCH})
-  set(KOSTIBAL_SOURCE_DATE $ENV{SOURCE_DATE_EPOCH})
-else()
-  execute_process(COMMAND git log -1 --format=%ct WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-                  OUTPUT_VARIABLE KOSTIBAL_SOURCE_DATE OUTPUT_STRIP_TRAILING_WHITESPACE
-                  RESULT_VARIABLE git_result ERROR_QUIET)
-  if(NOT git_result EQUAL 0 OR NOT KOSTIBAL_SOURCE_DATE)
-    file(TIMESTAMP ${PROJECT_SOURCE_DIR}/CMakeLists.txt KOSTIBAL_SOURCE_DATE "%s" UTC)
-  endif()
-endif()
+# The files' time is the commit's (KOSTIBAL_SOURCE_DATE, cmake/SourceDate.cmake). Each make
+# windows configures anew, so a new commit writes a new script below and the setup is built again.
 
 set(KOSTIBAL_SETUP_SCRIPT ${windows_binary}/kostibal.nsi)
 configure_file(${windows_source}/kostibal.nsi.in ${KOSTIBAL_SETUP_SCRIPT} @ONLY)

@@ -35,6 +35,11 @@ target_sources(kostibal PRIVATE ${windows_binary}/kostibal.rc)
 # bare Windows; stripped, as a player has no use for the symbols.
 set_target_properties(kostibal PROPERTIES WIN32_EXECUTABLE TRUE)
 target_link_options(kostibal PRIVATE -static $<$<CONFIG:Release,MinSizeRel>:-s>)
+# The image's link time, in its header and so in its checksum, is the commit's: the linker
+# takes SOURCE_DATE_EPOCH over the clock. A changed time links anew.
+set_target_properties(kostibal PROPERTIES CXX_LINKER_LAUNCHER
+    "${CMAKE_COMMAND};-E;env;SOURCE_DATE_EPOCH=${KOSTIBAL_SOURCE_DATE}")
+set_property(TARGET kostibal APPEND PROPERTY LINK_DEPENDS ${KOSTIBAL_SOURCE_DATE_FILE})
 
 # Liberation Sans has the metrics of the classic face's scalable twin; its licence allows
 # shipping it, and its licence text travels with it.

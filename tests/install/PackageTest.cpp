@@ -2,9 +2,11 @@
 // contents unpacked: valid desktop and AppStream data, hardened and stripped programs.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -114,6 +116,26 @@ TEST(Package, HoldsExactlyTheGamesFilesWithRootOwnershipAndPlainModes) {
               (std::set<std::string>{"./usr/games/kostibal", "./usr/games/kostibal-solve"}));
 }
 
+// The ar archive's members carry the commit's time (cmake/SourceDate.cmake), as the tarballs'
+// do (below), never the build's: two builds of one commit are the same bytes.
+TEST(Package, ArchiveMembersCarryTheCommitsTime) {
+    std::ifstream in(Package, std::ios::binary);
+    std::string magic(8, '\0');
+    ASSERT_TRUE(in.read(magic.data(), static_cast<std::streamsize>(magic.size())));
+    ASSERT_EQ(magic, "!<arch>\n");
+    // Each member's header: name (16), time (12), owner, group, mode, size (10), "`\n".
+    std::vector<std::string> members;
+    std::string header(60, '\0');
+    while (in.read(header.data(), static_cast<std::streamsize>(header.size()))) {
+        ASSERT_EQ(header.substr(58), "`\n") << "a broken member header after " << members.size();
+        members.push_back(header.substr(0, header.find(' ')));
+        EXPECT_EQ(std::stoll(header.substr(16, 12)), KOSTIBAL_SOURCE_DATE) << members.back();
+        const long long size = std::stoll(header.substr(48, 10));
+        in.seekg(size + size % 2, std::ios::cur);
+    }
+    EXPECT_EQ(members, (std::vector<std::string>{"debian-binary", "control.tar.gz", "data.tar.gz"}));
+}
+
 // The package unpacked once into a folder of its own for the tests that read its files.
 class UnpackedPackage : public ::testing::Test {
 protected:
@@ -157,6 +179,17 @@ TEST_F(UnpackedPackage, ProgramsAreHardenedAndStripped) {
         }
         EXPECT_FALSE(facts.SymbolTable) << program.Path << " is not stripped";
     }
+}
+
+TEST_F(UnpackedPackage, EveryFileAndFolderCarriesTheCommitsTime) {
+    int checked = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(Path(""))) {
+        struct stat status {};
+        ASSERT_EQ(lstat(entry.path().c_str(), &status), 0) << entry.path();
+        EXPECT_EQ(status.st_mtime, KOSTIBAL_SOURCE_DATE) << entry.path();
+        ++checked;
+    }
+    EXPECT_GT(checked, 20);
 }
 
 TEST_F(UnpackedPackage, ChangelogIsOfThisVersion) {
