@@ -5,9 +5,15 @@
 
 extern "C" {
 
+#ifdef KOSTIBAL_LLVM_SYMBOLIZER
+#define KOSTIBAL_SYMBOLIZER_OPTION ":external_symbolizer_path=" KOSTIBAL_LLVM_SYMBOLIZER
+#else
+#define KOSTIBAL_SYMBOLIZER_OPTION ""
+#endif
+
 const char* __asan_default_options() {
     return "detect_stack_use_after_return=1:check_initialization_order=1:"
-           "strict_init_order=1:detect_leaks=1";
+           "strict_init_order=1:detect_leaks=1" KOSTIBAL_SYMBOLIZER_OPTION;
 }
 
 // Leaks of system libraries that are theirs to keep are suppressed by library, each with its
@@ -17,6 +23,8 @@ const char* __lsan_default_options() {
     return "suppressions=" KOSTIBAL_LSAN_SUPPRESSIONS ":print_suppressions=0";
 }
 
-const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
+const char* __ubsan_default_options() {
+    return "print_stacktrace=1:halt_on_error=1" KOSTIBAL_SYMBOLIZER_OPTION;
+}
 
 }  // extern "C"
