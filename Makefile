@@ -28,7 +28,9 @@ TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev libx
 TEST_PACKAGES += sway xwayland grim libwayland-dev libwayland-bin nlohmann-json3-dev dpkg-dev \
 	xz-utils
 # The sanitized build is clang's, for its libFuzzer; GoogleTest from Debian links with it as it is.
-SANITIZE_PACKAGES := $(TEST_PACKAGES) clang-14 libclang-rt-14-dev
+# llvm-14 brings the symbolizer that the leak checker's suppressions need, which clang-14 only
+# recommends.
+SANITIZE_PACKAGES := $(TEST_PACKAGES) clang-14 libclang-rt-14-dev llvm-14
 
 # A build folder of its own, so that switching between the two never rebuilds everything.
 SANITIZE_DIR := build-asan
