@@ -18,7 +18,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "PngFile.h"
+#include "PicturePng.h"
 
 namespace kostibal::e2e {
 namespace {
@@ -337,15 +337,7 @@ std::optional<Screenshot> WaylandDesktop::Grab(const Area& area) const {
     if (!Succeeded(shot) || shot.Out.empty()) {
         return std::nullopt;
     }
-    const RgbImage image = DecodePng(std::vector<uint8_t>(shot.Out.begin(), shot.Out.end()));
-    Screenshot picture(image.Width, image.Height);
-    for (int y = 0; y < image.Height; ++y) {
-        for (int x = 0; x < image.Width; ++x) {
-            const uint8_t* rgb = image.At(x, y);
-            picture.Set(x, y, {rgb[0], rgb[1], rgb[2]});
-        }
-    }
-    return picture;
+    return DecodePicturePng(std::vector<uint8_t>(shot.Out.begin(), shot.Out.end()));
 }
 
 void WaylandDesktop::SendToPointer(const std::string& command) {
