@@ -465,31 +465,15 @@ void WaylandGame::Drag(Button button, Point from, Point to) {
 }
 
 std::string WaylandGame::WaitUntil(const Check& check, milliseconds limit) {
-    std::string caption;
-    std::string complaint;
-    std::optional<ExitStatus> ended;
-    PollUntil(
-        [&] {
+    return WaitUntilSeen(
+        [this] {
+            // One read of the tree for both, so that the caption and the picture are of the
+            // same window.
             const std::optional<WaylandView> view = View();
-            caption = view ? view->Name : std::string();
-            lastPicture_ = view ? desktop_.Grab(view->Content) : std::nullopt;
-            complaint = lastPicture_ ? check(caption, *lastPicture_)
-                                     : std::string("the window cannot be read");
-            if (complaint.empty()) {
-                return true;
-            }
-            ended = process_->Poll();
-            return ended.has_value();
+            return GameSight{view ? view->Name : std::string(),
+                             view ? desktop_.Grab(view->Content) : std::nullopt};
         },
-        limit, PollInterval);
-    if (complaint.empty()) {
-        return complaint;
-    }
-    if (ended) {
-        return complaint + " (and the game has ended: " + ended->Describe() + ")";
-    }
-    return complaint + " (caption \"" + caption + "\", after " + std::to_string(limit.count()) +
-           " ms)";
+        [this] { return process_->Poll(); }, check, limit, lastPicture_);
 }
 
 std::string WaylandGame::WaitForCaption(const std::string& caption) {
