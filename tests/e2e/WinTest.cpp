@@ -15,11 +15,10 @@
 #include <thread>
 #include <vector>
 
-#include "PieceDrag.h"
 #include "PlainWindow.h"
 #include "Poll.h"
 #include "RunningGame.h"
-#include "Solver.h"
+#include "WayOut.h"
 
 namespace kostibal::e2e {
 namespace {
@@ -255,16 +254,12 @@ TEST_P(WinTest, WayOutGreetsTheWinningPushAndPlayGoesOn) {
     const auto moves = SolveToExit();
     ASSERT_TRUE(moves.has_value());
     std::map<std::string, Area> pieces;
-    for (const StartPiece& piece : StartPieces) {
-        pieces[std::string(piece.Name)] = piece.Bounds;
-    }
-    int count = 0;
-    for (const SolverMove& move : *moves) {
-        Slide(pieces, move.Piece, move.DLeft, move.DTop);
-        ++count;
-        ASSERT_EQ(Game().WaitUntil(CaptionIs("Kostibal: " + std::to_string(count))), "")
-            << "after " << Describe(move);
-    }
+    ASSERT_EQ(
+        PlayWayOut(
+            *moves, pieces, [this](const PieceDrag& drag) { DragDesign(drag.From, drag.To); },
+            [this](const std::string& caption) { return Game().WaitUntil(CaptionIs(caption)); }),
+        "");
+    const size_t count = moves->size();
     const std::string counted = "Kostibal: " + std::to_string(count);
     const Area over{104, 304, 200, 200};
     ASSERT_EQ(CheckPiece(Design(*Game().Grab()), over, Yellow, "Image1"), "");

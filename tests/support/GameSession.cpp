@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
+#include <utility>
 
 namespace kostibal::e2e {
 namespace {
@@ -198,19 +199,32 @@ void GameSession::RequestClose() {
 }
 
 std::string GameSession::WaitUntil(const Check& check, milliseconds limit) {
+    return WaitUntilSeen(
+        [this] {
+            std::optional<Screenshot> picture = Grab();
+            return GameSight{Caption(), std::move(picture)};
+        },
+        [this] { return process_->Poll(); }, check, limit, lastPicture_);
+}
+
+std::string WaitUntilSeen(const std::function<GameSight()>& look,
+                          const std::function<std::optional<ExitStatus>()>& poll,
+                          const GameSession::Check& check, milliseconds limit,
+                          std::optional<Screenshot>& lastPicture) {
     std::string caption;
     std::string complaint;
     std::optional<ExitStatus> ended;
     PollUntil(
         [&] {
-            lastPicture_ = Grab();
-            caption = Caption();
-            complaint = lastPicture_ ? check(caption, *lastPicture_)
-                                     : std::string("the window cannot be read");
+            GameSight sight = look();
+            lastPicture = std::move(sight.Picture);
+            caption = std::move(sight.Caption);
+            complaint = lastPicture ? check(caption, *lastPicture)
+                                    : std::string("the window cannot be read");
             if (complaint.empty()) {
                 return true;
             }
-            ended = process_->Poll();
+            ended = poll();
             return ended.has_value();
         },
         limit, PollInterval);

@@ -78,6 +78,22 @@ private:
     std::optional<Screenshot> lastPicture_;
 };
 
+// What one look at a game sees: its caption, and its picture, nothing where the window cannot be
+// read.
+struct GameSight {
+    std::string Caption;
+    std::optional<Screenshot> Picture;
+};
+
+// The wait behind WaitUntil, for a game on any desktop: looks at it with look until check is
+// satisfied or limit passes, and gives up early once poll reports the game's end. lastPicture
+// keeps the picture looked at last. Returns check's last complaint, with why the wait gave up,
+// or an empty string on success.
+std::string WaitUntilSeen(const std::function<GameSight()>& look,
+                          const std::function<std::optional<ExitStatus>()>& poll,
+                          const GameSession::Check& check, milliseconds limit,
+                          std::optional<Screenshot>& lastPicture);
+
 // A check that holds once check does and the picture is the one the check was given before: the
 // game has finished drawing it. For one wait only, as it remembers the pictures it saw.
 GameSession::Check HoldingStill(GameSession::Check check);

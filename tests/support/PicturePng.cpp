@@ -23,8 +23,10 @@ void WritePicturePng(const std::string& path, const Screenshot& picture) {
     WriteFileBytes(path, EncodePng(image));
 }
 
-Screenshot ReadPicturePng(const std::string& path) {
-    const RgbImage image = DecodePng(ReadFileBytes(path));
+Screenshot ReadPicturePng(const std::string& path) { return DecodePicturePng(ReadFileBytes(path)); }
+
+Screenshot DecodePicturePng(const std::vector<uint8_t>& bytes) {
+    const RgbImage image = DecodePng(bytes);
     Screenshot picture(image.Width, image.Height);
     for (int y = 0; y < image.Height; ++y) {
         for (int x = 0; x < image.Width; ++x) {

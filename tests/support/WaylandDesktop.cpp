@@ -18,7 +18,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "PngFile.h"
+#include "PicturePng.h"
 
 namespace kostibal::e2e {
 namespace {
@@ -337,15 +337,7 @@ std::optional<Screenshot> WaylandDesktop::Grab(const Area& area) const {
     if (!Succeeded(shot) || shot.Out.empty()) {
         return std::nullopt;
     }
-    const RgbImage image = DecodePng(std::vector<uint8_t>(shot.Out.begin(), shot.Out.end()));
-    Screenshot picture(image.Width, image.Height);
-    for (int y = 0; y < image.Height; ++y) {
-        for (int x = 0; x < image.Width; ++x) {
-            const uint8_t* rgb = image.At(x, y);
-            picture.Set(x, y, {rgb[0], rgb[1], rgb[2]});
-        }
-    }
-    return picture;
+    return DecodePicturePng(std::vector<uint8_t>(shot.Out.begin(), shot.Out.end()));
 }
 
 void WaylandDesktop::SendToPointer(const std::string& command) {
@@ -473,31 +465,15 @@ void WaylandGame::Drag(Button button, Point from, Point to) {
 }
 
 std::string WaylandGame::WaitUntil(const Check& check, milliseconds limit) {
-    std::string caption;
-    std::string complaint;
-    std::optional<ExitStatus> ended;
-    PollUntil(
-        [&] {
+    return WaitUntilSeen(
+        [this] {
+            // One read of the tree for both, so that the caption and the picture are of the
+            // same window.
             const std::optional<WaylandView> view = View();
-            caption = view ? view->Name : std::string();
-            lastPicture_ = view ? desktop_.Grab(view->Content) : std::nullopt;
-            complaint = lastPicture_ ? check(caption, *lastPicture_)
-                                     : std::string("the window cannot be read");
-            if (complaint.empty()) {
-                return true;
-            }
-            ended = process_->Poll();
-            return ended.has_value();
+            return GameSight{view ? view->Name : std::string(),
+                             view ? desktop_.Grab(view->Content) : std::nullopt};
         },
-        limit, PollInterval);
-    if (complaint.empty()) {
-        return complaint;
-    }
-    if (ended) {
-        return complaint + " (and the game has ended: " + ended->Describe() + ")";
-    }
-    return complaint + " (caption \"" + caption + "\", after " + std::to_string(limit.count()) +
-           " ms)";
+        [this] { return process_->Poll(); }, check, limit, lastPicture_);
 }
 
 std::string WaylandGame::WaitForCaption(const std::string& caption) {

@@ -9,9 +9,8 @@
 #include <string>
 
 #include "BoardPicture.h"
-#include "PieceDrag.h"
 #include "RunningGame.h"
-#include "Solver.h"
+#include "WayOut.h"
 #include "WaylandDesktop.h"
 
 namespace kostibal::e2e {
@@ -37,25 +36,15 @@ TEST(WaylandWinTest, WayOutGreetsTheWinningPushInTheGamesOwnBoxAndPlayGoesOn) {
     // No zenity to be found, so SDL has no box to show on Wayland.
     settings.Variables.emplace_back("PATH", "/nonexistent");
     WaylandGame game(desktop, settings);
-    const auto slide = [&](std::map<std::string, Area>& pieces, const std::string& name,
-                           int32_t dLeft, int32_t dTop) {
-        const PieceDrag drag = DragPastEdge(pieces, name, dLeft, dTop);
-        game.Drag(Button::Left, drag.From, drag.To);
-    };
+    const auto slide = [&](const PieceDrag& drag) { game.Drag(Button::Left, drag.From, drag.To); };
 
     const auto moves = SolveToExit();
     ASSERT_TRUE(moves.has_value());
     std::map<std::string, Area> pieces;
-    for (const StartPiece& piece : StartPieces) {
-        pieces[std::string(piece.Name)] = piece.Bounds;
-    }
-    int count = 0;
-    for (const SolverMove& move : *moves) {
-        slide(pieces, move.Piece, move.DLeft, move.DTop);
-        ++count;
-        ASSERT_EQ(game.WaitForCaption("Kostibal: " + std::to_string(count)), "")
-            << "after " << Describe(move);
-    }
+    ASSERT_EQ(PlayWayOut(*moves, pieces, slide,
+                         [&](const std::string& caption) { return game.WaitForCaption(caption); }),
+              "");
+    const size_t count = moves->size();
     const std::string counted = "Kostibal: " + std::to_string(count);
     const Area over{104, 304, 200, 200};
     const auto squareOverTheExit = [&](const std::string& caption, const Screenshot& picture) {
@@ -98,7 +87,7 @@ TEST(WaylandWinTest, WayOutGreetsTheWinningPushInTheGamesOwnBoxAndPlayGoesOn) {
 
     // Play goes on: the last slide of the way out, undone, counts.
     const SolverMove& last = moves->back();
-    slide(pieces, last.Piece, -last.DLeft, -last.DTop);
+    slide(DragPastEdge(pieces, last.Piece, -last.DLeft, -last.DTop));
     EXPECT_EQ(game.WaitForCaption("Kostibal: " + std::to_string(count + 1)), "");
     EXPECT_EQ(game.Process().CapturedErr(), "");
 }

@@ -7,10 +7,9 @@
 #include <string>
 #include <thread>
 
-#include "PieceDrag.h"
 #include "Poll.h"
 #include "RunningPage.h"
-#include "Solver.h"
+#include "WayOut.h"
 
 namespace kostibal::e2e {
 namespace {
@@ -33,15 +32,18 @@ class WebWinTest : public RunningPage, public ::testing::WithParamInterface<Play
 protected:
     WebSession::Settings PageSettings() const override { return GetParam().Screen; }
 
-    // A slide of the piece called name as the player makes it, from its place in pieces.
-    void Slide(std::map<std::string, Area>& pieces, const std::string& name, int32_t dLeft,
-               int32_t dTop) {
-        const PieceDrag drag = DragPastEdge(pieces, name, dLeft, dTop);
+    // A drag as the player makes it.
+    void PlayerDrag(const PieceDrag& drag) {
         if (GetParam().Touch) {
             Page().TouchDrag(drag.From, drag.To);
         } else {
             Page().Drag(Button::Left, drag.From, drag.To);
         }
+    }
+    // A slide of the piece called name as the player makes it, from its place in pieces.
+    void Slide(std::map<std::string, Area>& pieces, const std::string& name, int32_t dLeft,
+               int32_t dTop) {
+        PlayerDrag(DragPastEdge(pieces, name, dLeft, dTop));
     }
 };
 
@@ -67,16 +69,11 @@ TEST_P(WebWinTest, WayOutGreetsTheWinningPushAndPlayGoesOn) {
     const auto moves = SolveToExit();
     ASSERT_TRUE(moves.has_value());
     std::map<std::string, Area> pieces;
-    for (const StartPiece& piece : StartPieces) {
-        pieces[std::string(piece.Name)] = piece.Bounds;
-    }
-    int count = 0;
-    for (const SolverMove& move : *moves) {
-        Slide(pieces, move.Piece, move.DLeft, move.DTop);
-        ++count;
-        ASSERT_EQ(Page().WaitForCaption("Kostibal: " + std::to_string(count)), "")
-            << "after " << Describe(move);
-    }
+    ASSERT_EQ(PlayWayOut(
+                  *moves, pieces, [this](const PieceDrag& drag) { PlayerDrag(drag); },
+                  [this](const std::string& caption) { return Page().WaitForCaption(caption); }),
+              "");
+    const size_t count = moves->size();
     EXPECT_TRUE(Page().Dialogs().empty()) << "a box showed before the winning push";
     const std::string counted = "Kostibal: " + std::to_string(count);
     const Area over{104, 304, 200, 200};
