@@ -14,6 +14,7 @@ Application::Application()
           [this](const std::string& text, const std::string& caption, std::string& problem) {
               return SystemOrOwnMessageBox(text, caption, problem);
           }) {
+    MarkStartStep("main");
     PreparePlatformVideo();
     // SDL stops the screensaver by default; a puzzle should not.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -31,6 +32,7 @@ Application::Application()
         throw Error("cannot start text rendering: " + error);
     }
     desktopScale_ = QueryDesktopScale(desktopScaleWarning_);
+    MarkStartStep("sdl-started");
 }
 
 bool Application::FallBackToAnotherVideoDriver() {

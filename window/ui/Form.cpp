@@ -138,6 +138,7 @@ Form::Form(const Options& options) : options_(options), caption_(options.Caption
         0) {
         throw Error(std::string("cannot set the drawing size: ") + SDL_GetError());
     }
+    MarkStartStep("window");
 }
 
 void Form::Add(Control& control) { controls_.push_back(&control); }
@@ -177,6 +178,9 @@ void Form::Draw() {
 void Form::Repaint() {
     Draw();
     SDL_RenderPresent(renderer_.get());
+    if (frames_ == 0) {
+        MarkStartStep("presented");
+    }
     ++frames_;
 }
 

@@ -31,6 +31,12 @@ void PlatformWindowShown(SDL_Window* window);
 // desktops' only: the web has a box of its own.
 SDL_Window* SystemMessageBoxParent(SDL_Window* mainWindow);
 
+// Marks a step of the start (step is a short name: "sdl-started", "faces", "presented") where
+// the benchmarks read it: the page's performance timeline on the web, the debugger's output on
+// Windows, which Wine logs with the time. Linux's benchmark traces the libraries' calls
+// instead, and there it does nothing. A step made more than once ends at its last mark.
+void MarkStartStep(const char* step);
+
 // Tells the player that the program cannot go on: message as one line on standard error and,
 // where a player may have no terminal to read it on, in a system message box titled caption
 // as well. Needs no running SDL video.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "DevicePixels.h"
+#include "Platform.h"
 
 namespace kostibal::ui {
 
@@ -35,6 +36,7 @@ void TextTexture::Make(SDL_Renderer* renderer, const Font& font, const std::stri
     deviceHeight_ = surface->h;
     texture_ = MakeTexture(renderer, surface.get());
     SDL_SetTextureBlendMode(texture_.get(), SDL_BLENDMODE_BLEND);
+    MarkStartStep("labels");
 }
 
 int TextTexture::Width() const { return static_cast<int>(std::ceil(deviceWidth_ / scale_)); }

@@ -70,4 +70,7 @@ void ReportFatalError(const std::string&, const std::string& message) {
     std::fprintf(stderr, "%s\n", message.c_str());
 }
 
+// The start-up benchmark traces SDL's, SDL_ttf's and fontconfig's calls themselves.
+void MarkStartStep(const char*) {}
+
 }  // namespace kostibal::ui

@@ -1,9 +1,14 @@
 // Web pages: SDL's one video driver for the browser; errors go to the browser's console.
 #include <SDL.h>
+#include <emscripten.h>
 
 #include <cstdio>
 
 #include "ui/Platform.h"
+
+// A function of the page's, declared here and written in JavaScript.
+EM_JS(void, MarkOnTimeline, (const char* step),
+      { performance.mark('kostibal:' + UTF8ToString(step)); });
 
 namespace kostibal::ui {
 
@@ -29,5 +34,7 @@ void PlatformWindowShown(SDL_Window*) {}
 void ReportFatalError(const std::string&, const std::string& message) {
     std::fprintf(stderr, "%s\n", message.c_str());
 }
+
+void MarkStartStep(const char* step) { MarkOnTimeline(step); }
 
 }  // namespace kostibal::ui

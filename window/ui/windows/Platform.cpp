@@ -1,7 +1,9 @@
 // Windows: SDL's own video driver, aware of each monitor's density; errors in a system box too.
 #include <SDL.h>
+#include <windows.h>
 
 #include <cstdio>
+#include <string>
 
 #include "ui/Platform.h"
 
@@ -32,6 +34,12 @@ void ReportFatalError(const std::string& caption, const std::string& message) {
     std::fprintf(stderr, "%s\n", message.c_str());
     std::fflush(stderr);
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), message.c_str(), nullptr);
+}
+
+// With no debugger attached this costs a few microseconds; Wine logs the line with its time
+// where WINEDEBUG asks for the debugger's output.
+void MarkStartStep(const char* step) {
+    OutputDebugStringA((std::string("kostibal:") + step + "\n").c_str());
 }
 
 }  // namespace kostibal::ui
