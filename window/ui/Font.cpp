@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "Basics.h"
+#include "Platform.h"
 
 namespace kostibal::ui {
 
@@ -38,10 +39,29 @@ char32_t NextCodePoint(std::string_view text, std::size_t& i) {
 
 std::optional<Font> Font::OpenFile(const std::string& file, int index, int pixelHeight,
                                    bool drawBold, bool drawItalic, std::string& problem) {
+    return Opened(Font(file, nullptr, index, pixelHeight), drawBold, drawItalic, problem);
+}
+
+std::optional<Font> Font::OpenBytes(const std::string& file, Bytes bytes, int index,
+                                    int pixelHeight, bool drawBold, bool drawItalic,
+                                    std::string& problem) {
+    return Opened(Font(file, std::move(bytes), index, pixelHeight), drawBold, drawItalic,
+                  problem);
+}
+
+TTF_Font* Font::OpenAt(int pixelHeight) const {
     // SDL_ttf sizes at 72 dpi, so a point size of n gives characters n pixels high.
-    TTF_Font* font = TTF_OpenFontIndex(file.c_str(), pixelHeight, index);
-    if (font == nullptr) {
-        problem = "cannot open " + file + ": " + TTF_GetError();
+    if (!bytes_) {
+        return TTF_OpenFontIndex(file_.c_str(), pixelHeight, index_);
+    }
+    SDL_RWops* source = SDL_RWFromConstMem(bytes_->data(), static_cast<int>(bytes_->size()));
+    return source ? TTF_OpenFontIndexRW(source, 1, pixelHeight, index_) : nullptr;
+}
+
+std::optional<Font> Font::Opened(Font font, bool drawBold, bool drawItalic, std::string& problem) {
+    font.font_.reset(font.OpenAt(font.pixelHeight_));
+    if (!font.font_) {
+        problem = "cannot open " + font.file_ + ": " + TTF_GetError();
         return std::nullopt;
     }
     int style = TTF_STYLE_NORMAL;
@@ -51,8 +71,9 @@ std::optional<Font> Font::OpenFile(const std::string& file, int index, int pixel
     if (drawItalic) {
         style |= TTF_STYLE_ITALIC;
     }
-    TTF_SetFontStyle(font, style);
-    return Font(font, file, index, pixelHeight);
+    TTF_SetFontStyle(font.font_.get(), style);
+    MarkStartStep("faces");
+    return font;
 }
 
 bool Font::Covers(std::string_view utf8) const {
@@ -71,7 +92,7 @@ TTF_Font* Font::Sized(int pixelHeight) const {
     }
     auto& sized = sizes_[pixelHeight];
     if (!sized) {
-        sized.reset(TTF_OpenFontIndex(file_.c_str(), pixelHeight, index_));
+        sized.reset(OpenAt(pixelHeight));
         if (!sized) {
             sizes_.erase(pixelHeight);
             throw Error("cannot open " + file_ + ": " + TTF_GetError());

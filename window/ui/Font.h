@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kostibal::ui {
 
@@ -47,15 +48,27 @@ public:
     void Measure(const std::string& utf8, int& width, int& height) const;
 
 private:
+    using Bytes = std::shared_ptr<const std::vector<unsigned char>>;
+
     // Opens face index of file; SDL_ttf draws bold or italic where the file's face lacks it.
     static std::optional<Font> OpenFile(const std::string& file, int index, int pixelHeight,
                                         bool drawBold, bool drawItalic, std::string& problem);
+    // The same from the file's contents, read once: every size is then opened from memory.
+    static std::optional<Font> OpenBytes(const std::string& file, Bytes bytes, int index,
+                                         int pixelHeight, bool drawBold, bool drawItalic,
+                                         std::string& problem);
 
-    Font(TTF_Font* font, std::string file, int index, int pixelHeight)
-        : font_(font), file_(std::move(file)), index_(index), pixelHeight_(pixelHeight) {}
+    Font(std::string file, Bytes bytes, int index, int pixelHeight)
+        : file_(std::move(file)), bytes_(std::move(bytes)), index_(index),
+          pixelHeight_(pixelHeight) {}
+    // The face at pixelHeight, or nullptr with SDL_ttf's error.
+    TTF_Font* OpenAt(int pixelHeight) const;
+    static std::optional<Font> Opened(Font font, bool drawBold, bool drawItalic,
+                                      std::string& problem);
 
     std::unique_ptr<TTF_Font, FontDeleter> font_;
     std::string file_;
+    Bytes bytes_;  // the file's contents where the face is opened from memory
     int index_;
     int pixelHeight_;
     // Other sizes of the face, opened when first drawn with.
