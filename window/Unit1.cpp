@@ -92,7 +92,11 @@ const ui::Font* TForm1::LabelFont(std::optional<ui::Font>& slot, bool bold, bool
 void TForm1::AddPieceView(std::string_view name) {
     Piece& piece = *puzzle_.FindPiece(name);
     auto view = std::make_unique<PieceView>(piece);
-    view->SetPicture(MakeTile(piece.TileKind));
+    std::shared_ptr<ui::Picture>& picture = tilePictures_[piece.TileKind];
+    if (!picture) {
+        picture = std::make_shared<ui::Picture>(MakeTile(piece.TileKind));
+    }
+    view->SetPicture(picture);
     view->OnMouseDown = [this, &piece](ui::Control&, const ui::MouseEvent& e) {
         puzzle_.Image8MouseDown(piece, ToLogic(e.Button), ToLogic(e.Shift), e.X, e.Y);
     };

@@ -1,6 +1,7 @@
 // The main window: the board's frame, labels and piece views, wired to the puzzle logic.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -66,6 +67,8 @@ private:
     std::string fontProblem_;
     std::unique_ptr<ui::Label> Label3, Label2, Label1;
     std::vector<std::unique_ptr<PieceView>> pieceViews_;
+    // One picture per kind of tile, shared by the pieces of that kind.
+    std::map<Tile, std::shared_ptr<ui::Picture>> tilePictures_;
     ui::Panel Panel1, Panel2, Panel3, Panel4, Panel5, Panel6;
 };
 
