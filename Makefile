@@ -152,11 +152,14 @@ test: deps-test
 	cmake --build --preset tests -j $(JOBS)
 	ctest --preset tests -j $(JOBS)
 
-# The benchmarks include the web page's figures, so they build the page and its driver too, and
-# the Windows build's start-up under Wine, so they cross-build it and a bare window beside it.
+# The benchmarks include the web page's figures, so they build the page, its floor (the bare
+# page) and its driver too, and the Windows build's start-up under Wine, so they cross-build it
+# and a bare window beside it.
 bench: deps-test deps-browser web $(WEB_DRIVER_MODULES) windows deps-test-windows
 	cmake --build $(WINDOWS_DIR)/x86_64 -j $(JOBS) --target bare_window
+	$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD_DIR) -j $(JOBS) --target bare_page
 	cmake --preset bench -DKOSTIBAL_WEB_SITE=$(WEB_SITE) \
+		-DKOSTIBAL_WEB_BARE_SITE=$(CURDIR)/$(WEB_BUILD_DIR)/bare-site \
 		-DKOSTIBAL_BENCH_WINDOWS_BUILD=$(CURDIR)/$(WINDOWS_DIR)/x86_64 \
 		-DKOSTIBAL_BENCH_WINEPREFIX=$$(tools/windows/wine-prefix) $(CMAKE_FLAGS)
 	cmake --build --preset bench -j $(JOBS)

@@ -6,19 +6,62 @@
 // of thing the game's first frame draws, once: the texture, a black bar filled as a panel is,
 // and a label's kind of texture, blended and clipped to its box; so that what a renderer costs
 // for the game's way of drawing shows apart from the game's own work.
+//
+// Built for the web it is the page's floor (bench/web/index.html): the window is the canvas,
+// at the screen's density as the game's is, and after its one frame the program leaves the
+// browser to idle. It marks the steps it shares with the game's start where the benchmarks
+// read the game's own marks: the page's performance timeline, and on Windows the debugger's
+// output, which Wine logs with the time.
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 
 #include <cstdio>
 #include <cstring>
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#elif defined(_WIN32)
+#include <windows.h>
+#endif
+
+#if defined(__EMSCRIPTEN__)
+EM_JS(void, MarkOnTimeline, (const char* step),
+      { performance.mark('kostibal:' + UTF8ToString(step)); });
+#endif
+
+namespace {
+
+void Mark(const char* step) {
+#if defined(__EMSCRIPTEN__)
+    MarkOnTimeline(step);
+#elif defined(_WIN32)
+    char line[64];
+    std::snprintf(line, sizeof line, "kostibal:%s\n", step);
+    OutputDebugStringA(line);
+#else
+    (void)step;
+#endif
+}
+
+#if defined(__EMSCRIPTEN__)
+// The page's canvas follows its CSS size, with a backing store at the screen's density.
+constexpr Uint32 WindowFlags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
+#else
+constexpr Uint32 WindowFlags = SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
+
+}  // namespace
+
 int main(int argc, char** argv) {
     SDL_SetMainReady();
+    Mark("main");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "bare_window: %s\n", SDL_GetError());
         return 1;
     }
-    SDL_Window* window = SDL_CreateWindow("Bare", 227, 123, 408, 508, SDL_WINDOW_HIDDEN);
+    Mark("sdl-started");
+    SDL_Window* window =
+        SDL_CreateWindow("Bare", 227, 123, 408, 508, SDL_WINDOW_HIDDEN | WindowFlags);
     SDL_Renderer* renderer =
         window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC) : nullptr;
     if (window && !renderer) {
@@ -29,6 +72,8 @@ int main(int argc, char** argv) {
         SDL_Quit();
         return 1;
     }
+    SDL_RenderSetLogicalSize(renderer, 408, 508);
+    Mark("window");
     const bool gameDraws = argc > 1 && std::strcmp(argv[1], "--game-draws") == 0;
     SDL_Texture* texture = nullptr;
     SDL_Texture* text = nullptr;
@@ -75,6 +120,11 @@ int main(int argc, char** argv) {
     };
     draw();
     SDL_ShowWindow(window);
+    Mark("presented");
+#if defined(__EMSCRIPTEN__)
+    // The browser shows the frame once this returns, and idles from then on.
+    return 0;
+#endif
     SDL_Event event;
     while (SDL_WaitEvent(&event) && event.type != SDL_QUIT) {
         // A shown window is drawn again whenever it is exposed, as the game's is.

@@ -49,14 +49,13 @@ add_dependencies(kostibal kostibal_faces)
 
 set_target_properties(kostibal PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${KOSTIBAL_SITE_DIR}"
                                           SUFFIX ".js")
-target_link_options(kostibal PRIVATE
-  ${embedded}
-  # A browser page, with the memory it needs growing as it is asked for.
-  -sENVIRONMENT=web
-  -sALLOW_MEMORY_GROWTH=1
-  # WebGL 1 is enough for SDL's renderer and is there wherever WebGL is.
-  -sMIN_WEBGL_VERSION=1
-  -sMAX_WEBGL_VERSION=1)
+# A browser page, with the memory it needs growing as it is asked for. WebGL 1 is enough for
+# SDL's renderer and is there wherever WebGL is. The benchmark's bare page links the same way.
+add_library(web_page_link INTERFACE)
+target_link_options(web_page_link INTERFACE -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1
+                    -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1)
+target_link_options(kostibal PRIVATE ${embedded})
+target_link_libraries(kostibal PRIVATE web_page_link)
 
 configure_file(${CMAKE_CURRENT_LIST_DIR}/index.html "${KOSTIBAL_SITE_DIR}/index.html" COPYONLY)
 # The faces' licence, and those of the libraries built into the program.

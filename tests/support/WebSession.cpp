@@ -387,16 +387,29 @@ WebSession::WorkerState WebSession::AwaitNewWorker() {
 
 void WebSession::LeavePage() { Call(R"({"cmd":"leave"})", CommandLimit); }
 
-WebSession::FirstVisitCost WebSession::FirstVisit(const Settings& phone) {
-    const json reply = Call(json{{"cmd", "firstVisit"},
-                                 {"width", phone.Width},
-                                 {"height", phone.Height},
-                                 {"density", phone.DeviceScale}}
-                                .dump(),
-                            StartLimit)
-                           .Body;
-    return {reply.at("firstFrameMs").get<double>(), reply.at("wire").get<double>(),
-            reply.at("raw").get<double>(), reply.at("gzip").get<double>()};
+WebSession::FirstVisitCost WebSession::FirstVisit(const Settings& phone, const std::string& folder) {
+    json command{{"cmd", "firstVisit"},
+                 {"width", phone.Width},
+                 {"height", phone.Height},
+                 {"density", phone.DeviceScale}};
+    if (!folder.empty()) {
+        command["folder"] = folder;
+    }
+    const json reply = Call(command.dump(), StartLimit).Body;
+    FirstVisitCost cost{reply.at("firstFrameMs").get<double>(),
+                        reply.at("firstDrawMs").get<double>(),
+                        reply.at("wire").get<double>(),
+                        reply.at("raw").get<double>(),
+                        reply.at("gzip").get<double>(),
+                        {},
+                        {}};
+    for (const auto& [name, time] : reply.at("marks").items()) {
+        cost.Marks[name] = time.get<double>();
+    }
+    for (const auto& [path, times] : reply.at("files").items()) {
+        cost.FilesIn[path] = times.at("endMs").get<double>();
+    }
+    return cost;
 }
 
 }  // namespace kostibal::e2e

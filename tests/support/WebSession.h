@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -126,14 +127,21 @@ public:
     // Presses at from and moves to to, which must start a slide; counts the animation frames
     // until the title changes, then releases.
     SlideTiming TimeSlide(Point from, Point to);
-    // What a first visit with nothing cached costs, on a phone of the given screen.
+    // What a first visit with nothing cached costs, on a phone of the given screen. Times are
+    // in milliseconds from the navigation, on the page's own clock.
     struct FirstVisitCost {
-        double FirstFrameMilliseconds = 0;  // from the navigation to the game's first frame
+        double FirstFrameMilliseconds = 0;  // the frame that shows the first WebGL draw
+        double FirstDrawMilliseconds = 0;
         double PageWireBytes = 0;           // what the page's own requests took on the wire
         double SiteBytes = 0;               // every file of the site, as it is
         double SiteGzipBytes = 0;           // and each gzip-compressed, as a server sends it
+        // The page's performance marks, the last of each name, and when each of its files
+        // had come in, by path ("/kostibal.wasm").
+        std::map<std::string, double> Marks;
+        std::map<std::string, double> FilesIn;
     };
-    FirstVisitCost FirstVisit(const Settings& phone);
+    // The page of the session's site, or that of folder, another site served beside it.
+    FirstVisitCost FirstVisit(const Settings& phone, const std::string& folder = {});
 
     // The page's service worker once it is active, as the page sees it.
     struct WorkerState {

@@ -28,6 +28,7 @@ import puppeteer from 'puppeteer-core';
 
 import { serve } from '../../tools/web/serve.mjs';
 import { chromium, launchChromium } from './chromium.mjs';
+import { firstVisit as measureFirstVisit } from './first-visit.mjs';
 
 const [site, fdText, scaleText = '1', sizeText = '640x720', kind = 'desktop'] =
   process.argv.slice(2);
@@ -251,45 +252,25 @@ async function frames(command) {
   return { frames: count, ms: elapsed, title: await page.title() };
 }
 
-// A first visit on a phone, in a browser context of its own with nothing cached: the time from
-// the navigation to the first frame the game drew (its first WebGL draw, shown at the next
-// animation frame); the bytes the page's own requests took on the wire; and the bytes of every
-// file of the site, as they are and gzip-compressed, which is what a first visit brings over
-// once the service worker has its copies (it asks again for what the page fetched, which an
-// unchanged file answers without a body).
+// A first visit on a phone with nothing cached (first-visit.mjs), to the game's page or, where
+// the command names another folder, to the page in that folder, served on an address of its
+// own; with the bytes of every file of the site, as they are and gzip-compressed, which is what
+// a first visit brings over once the service worker has its copies (it asks again for what the
+// page fetched, which an unchanged file answers without a body).
+const otherServers = new Map();
 async function firstVisit(command) {
-  const context = await browser.createBrowserContext();
-  try {
-    const visit = await context.newPage();
-    await visit.setViewport({ width: command.width, height: command.height,
-      deviceScaleFactor: command.density, isMobile: true, hasTouch: true });
-    await visit.evaluateOnNewDocument(() => {
-      const mark = (proto) => {
-        for (const name of ['drawArrays', 'drawElements']) {
-          const draw = proto[name];
-          proto[name] = function (...args) {
-            if (window.kostibalFirstDraw === undefined) {
-              window.kostibalFirstDraw = performance.now();
-              requestAnimationFrame(() => { window.kostibalFirstFrame = performance.now(); });
-            }
-            return draw.apply(this, args);
-          };
-        }
-      };
-      mark(WebGLRenderingContext.prototype);
-    });
-    const network = await visit.createCDPSession();
-    await network.send('Network.enable');
-    let wire = 0;
-    network.on('Network.loadingFinished', (e) => { wire += e.encodedDataLength; });
-    await visit.goto(server.url, { waitUntil: 'load' });
-    await visit.waitForFunction(() => window.kostibalFirstFrame !== undefined, { timeout: 60000 });
-    const firstFrameMs = await visit.evaluate(() => window.kostibalFirstFrame);
-    await visit.close();
-    return { firstFrameMs, wire, ...siteBytes(resolve(site)) };
-  } finally {
-    await context.close();
+  let url = server.url;
+  let folder = resolve(site);
+  if (command.folder) {
+    folder = resolve(command.folder);
+    if (!otherServers.has(folder)) {
+      otherServers.set(folder, await serve(folder));
+    }
+    url = otherServers.get(folder).url;
   }
+  const visit = await measureFirstVisit(browser, url,
+    { width: command.width, height: command.height, density: command.density });
+  return { ...visit, ...siteBytes(folder) };
 }
 
 function siteBytes(folder) {
@@ -518,6 +499,9 @@ async function stop() {
     rmSync(profile, { recursive: true, force: true });
   }
   server?.close();
+  for (const other of otherServers.values()) {
+    other.close();
+  }
 }
 
 function answer(reply) {
