@@ -153,6 +153,9 @@ void Form::SetCaption(const std::string& caption) {
 void Form::SetIcon(const Bitmap& icon) { SDL_SetWindowIcon(window_.get(), icon.Surface()); }
 
 void Form::Show() {
+    if (PlatformDrawsBeforeShowing()) {
+        Repaint();
+    }
     SDL_ShowWindow(window_.get());
     PlatformWindowShown(window_.get());
     // The asked position is that of the outer frame; SDL places the client area.

@@ -26,6 +26,11 @@ uint32_t PlatformWindowFlags();
 // what SDL does not pass on by itself.
 void PlatformWindowShown(SDL_Window* window);
 
+// True where the first frame is best drawn once before the window is shown: a renderer that
+// pays for its first drawing at its first present (Direct3D compiles its shaders then) would
+// otherwise leave the shown window empty meanwhile. The window is drawn again once shown.
+bool PlatformDrawsBeforeShowing();
+
 // The window that SDL's message box is shown for, given the main window (nullptr where there is
 // none yet), or nullptr for a box of its own: SDL picks the kinds of box it tries by it. The
 // desktops' only: the web has a box of its own.

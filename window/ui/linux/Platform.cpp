@@ -57,6 +57,10 @@ void PlatformWindowShown(SDL_Window* window) {
     SDL_SetWindowMaximumSize(window, width, height);
 }
 
+// X11 keeps nothing drawn in an unmapped window, and the software renderer the tests and many
+// players use has nothing to compile: a frame drawn before mapping would only be drawn twice.
+bool PlatformDrawsBeforeShowing() { return false; }
+
 SDL_Window* SystemMessageBoxParent(SDL_Window* mainWindow) {
     // For a box of no window SDL tries its X11 box before zenity, and a Wayland session's
     // Xwayland would show it as an X11 window, drawn at 1x and enlarged by the compositor. For

@@ -29,6 +29,9 @@ uint32_t PlatformWindowFlags() { return SDL_WINDOW_RESIZABLE; }
 // The page lays the canvas out itself.
 void PlatformWindowShown(SDL_Window*) {}
 
+// The canvas is on the page from the start; there is no showing to draw ahead of.
+bool PlatformDrawsBeforeShowing() { return false; }
+
 // Standard error is the browser's console; the page shows the line too (see the page's
 // printErr).
 void ReportFatalError(const std::string&, const std::string& message) {

@@ -26,6 +26,9 @@ uint32_t PlatformWindowFlags() { return 0; }
 // Windows knows a fixed size from the window's style.
 void PlatformWindowShown(SDL_Window*) {}
 
+// Direct3D's first present compiles its shaders, under Wine some hundred milliseconds of them.
+bool PlatformDrawsBeforeShowing() { return true; }
+
 // The box stands on its own, as it always has: with an owner it would be modal to it.
 SDL_Window* SystemMessageBoxParent(SDL_Window*) { return nullptr; }
 
