@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 
 #include <algorithm>
+#include <ctime>
 #include <fstream>
 #include <stdexcept>
 #include <thread>
@@ -48,8 +49,12 @@ TimedStart TimeOneStart(const VirtualDisplay& display, const Launcher& launcher,
     TimedStart start;
     std::vector<std::string> argv = launcher.Command(program.Path);
     argv.insert(argv.end(), program.Arguments.begin(), program.Arguments.end());
+    timespec raw{};
+    clock_gettime(CLOCK_MONOTONIC_RAW, &raw);
     start.Began = Clock::now();
-    ChildProcess child(argv, launcher.Env, Output::Discard, Output::Discard);
+    start.BeganRawMs = static_cast<double>(raw.tv_sec) * 1e3 + static_cast<double>(raw.tv_nsec) / 1e6;
+    ChildProcess child(argv, launcher.Env, Output::Discard,
+                       program.KeepErrors ? Output::Capture : Output::Discard);
     const Clock::time_point deadline = start.Began + GameLimit;
     Window window = 0;
     const auto mapped = [&] {
@@ -77,6 +82,9 @@ TimedStart TimeOneStart(const VirtualDisplay& display, const Launcher& launcher,
     XSelectInput(x, DefaultRootWindow(x), NoEventMask);
     std::this_thread::sleep_for(IdleBeforeMemory);
     start.ResidentBytes = ResidentBytesOf(child.Pid());
+    if (program.KeepErrors) {
+        start.Errors = child.CapturedErr();
+    }
     child.Stop();
     return start;
 }

@@ -15,9 +15,11 @@ namespace kostibal::e2e {
 
 struct TimedStart {
     Clock::time_point Began;  // just before the program was started
+    double BeganRawMs = 0;    // the same on CLOCK_MONOTONIC_RAW, which Wine's log times are on
     double MappedMs = 0;
     double DrawnMs = 0;
     double ResidentBytes = 0;
+    std::string Errors;  // what it wrote on standard error, where the program asks for it
 };
 
 // How one build's programs are started: the command line for a program, and its environment.
@@ -32,6 +34,7 @@ struct Program {
     std::vector<std::string> Arguments;
     std::string Title;
     std::function<bool(const Screenshot&)> Drawn;
+    bool KeepErrors = false;  // keep its standard error, else discarded
 };
 
 // One start of program: the times from exec to its window's MapNotify and to the first grab

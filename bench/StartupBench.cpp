@@ -7,8 +7,12 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <functional>
 #include <map>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -103,6 +107,71 @@ void BM_StartupAgainstABareWindow(benchmark::State& state) {
 BENCHMARK(BM_StartupAgainstABareWindow)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 #ifdef KOSTIBAL_BENCH_WINDOWS_GAME
+// The steps a start marks in the debugger's output ("kostibal:faces"), each at the last time it
+// was marked, in ms from exec: Wine logs each such line with the time on CLOCK_MONOTONIC_RAW in
+// ms ("14009.829:0024:warn:debugstr:OutputDebugStringA \"kostibal:main\\n\"").
+std::map<std::string, double> MarkedSteps(const TimedStart& start) {
+    static const std::regex line(R"re(^(\d+)\.(\d{3}):[0-9a-f]+:[a-z]+:debugstr:)re"
+                                 R"re(OutputDebugStringA "kostibal:([a-z-]+)\\n"\r?$)re");
+    std::map<std::string, double> steps;
+    std::istringstream errors(start.Errors);
+    for (std::string text; std::getline(errors, text);) {
+        std::smatch match;
+        if (std::regex_match(text, match, line)) {
+            const double at = std::stod(match[1]) * 1000 + std::stod(match[2]);
+            steps[match[3]] = at - start.BeganRawMs;
+        }
+    }
+    return steps;
+}
+
+// Where the game's start under Wine goes, beside the bare program drawing as the game does:
+// each started Runs times more, with Wine logging their marks, and the medians of each step
+// printed as a table with the times the X server saw the window mapped and drawn. The logging
+// costs a little, so these starts are apart from those the ratios come from.
+void PrintWindowsSteps(benchmark::State& state, const VirtualDisplay& display, Launcher launcher) {
+    launcher.Env.Set("WINEDEBUG", "-all,+debugstr,+timestamp");
+    const auto drawn = [](const Screenshot& picture) { return CheckBoardDrawn(picture).empty(); };
+    const Program game{KOSTIBAL_BENCH_WINDOWS_GAME, {}, "Kostibal", drawn, true};
+    const Program bare{KOSTIBAL_BENCH_WINDOWS_BARE, {"--game-draws"}, "Bare",
+                       [](const Screenshot& picture) {
+                           return picture.Width() > 200 && picture.At(200, 100) == Yellow.Face &&
+                                  picture.At(1, 250) == Black && picture.At(121, 430).R < 0x40;
+                       },
+                       true};
+    std::map<std::string, std::vector<double>> gameSteps, bareSteps;
+    for (int run = 0; run < Runs; ++run) {
+        for (const Program* program : run % 2 == 0 ? std::vector{&bare, &game}
+                                                   : std::vector{&game, &bare}) {
+            const TimedStart start = TimeOneStart(display, launcher, *program);
+            auto& steps = program == &game ? gameSteps : bareSteps;
+            for (const auto& [step, at] : MarkedSteps(start)) {
+                steps[step].push_back(at);
+            }
+            steps["X: mapped"].push_back(start.MappedMs);
+            steps["X: drawn"].push_back(start.DrawnMs);
+        }
+    }
+    std::printf("\nThe Windows start under Wine, step by step (medians of %d, ms from exec):\n"
+                "%-28s %8s %8s\n",
+                Runs, "step ends", "game", "bare");
+    for (const char* step : {"main", "sdl-started", "window", "faces", "labels", "presented",
+                             "X: mapped", "X: drawn"}) {
+        const auto median = [&](std::map<std::string, std::vector<double>>& steps) {
+            const auto found = steps.find(step);
+            return found == steps.end() ? std::string("-")
+                                        : std::to_string(std::lround(Median(found->second)));
+        };
+        const std::string atGame = median(gameSteps);
+        if (atGame != "-") {
+            state.counters[std::string("wine_steps_game_") + step] = Median(gameSteps[step]);
+        }
+        std::printf("%-28s %8s %8s\n", step, atGame.c_str(), median(bareSteps).c_str());
+    }
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
 // The Windows build and the bare program cross-built, under Wine on the same kind of Xvfb. One
 // Wine server runs throughout, as Windows' own services do: each start is the program's alone.
 void BM_WindowsStartupAgainstABareWindowUnderWine(benchmark::State& state) {
@@ -129,6 +198,7 @@ void BM_WindowsStartupAgainstABareWindowUnderWine(benchmark::State& state) {
             {KOSTIBAL_BENCH_WINDOWS_BARE, {}, "Bare", [](const Screenshot&) { return true; }});
         CompareStarts(state, display, launcher, KOSTIBAL_BENCH_WINDOWS_BARE,
                       KOSTIBAL_BENCH_WINDOWS_GAME, [] {});
+        PrintWindowsSteps(state, display, launcher);
         server("-k");
     }
 }
