@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -270,6 +271,48 @@ TEST(ScaledFormTest, IsLargerByItsScaleAndShowsTheSamePicture) {
     // A fraction gives some client pixels one device pixel more than others, never a blend.
     for (double scale : {1.25, 1.5, 1.75, 2.0, 3.0}) {
         EXPECT_EQ(picture(scale), plain) << "at scale " << scale;
+    }
+}
+
+// Views that share one picture each show it stretched to their own size, exactly as a view
+// with a picture of its own at that size does; and a shared picture's textures, released with
+// the renderer's reset, are made anew.
+TEST(SharedPictureTest, EachViewShowsItAtItsOwnSize) {
+    ui::Application app;
+    ui::Form form{ui::Form::Options{"shared", 40, 12, SDL_WINDOWPOS_UNDEFINED,
+                                    SDL_WINDOWPOS_UNDEFINED, ui::ButtonFace, 1}};
+    ui::Bitmap bitmap(3, 2, {ui::White, {0xFF, 0, 0}, {0, 0, 0xFF}});
+    bitmap.SetPixel(1, 0, 1);
+    bitmap.SetPixel(2, 1, 2);
+    const auto shared = std::make_shared<ui::Picture>(bitmap);
+    // Shared: 2 pixels wide, which loses a column, and 7; then the same sizes, each with a
+    // picture of its own.
+    ui::ImageView narrow({0, 0, 2, 5}), wide({5, 0, 7, 5});
+    ui::ImageView ownNarrow({0, 6, 2, 5}), ownWide({5, 6, 7, 5});
+    narrow.SetPicture(shared);
+    wide.SetPicture(shared);
+    ownNarrow.SetPicture(bitmap);
+    ownWide.SetPicture(bitmap);
+    for (ui::ImageView* view : {&narrow, &wide, &ownNarrow, &ownWide}) {
+        form.Add(*view);
+    }
+    const auto rows = [](const std::vector<ui::Color>& picture, int x, int y, int w, int h) {
+        std::vector<ui::Color> area;
+        for (int row = y; row < y + h; ++row) {
+            for (int column = x; column < x + w; ++column) {
+                area.push_back(picture[static_cast<std::size_t>(row) * 40 + column]);
+            }
+        }
+        return area;
+    };
+    for (const char* when : {"first", "after a renderer reset"}) {
+        const std::vector<ui::Color> picture = form.Snapshot();
+        EXPECT_EQ(rows(picture, 0, 0, 2, 5), rows(picture, 0, 6, 2, 5)) << when;
+        EXPECT_EQ(rows(picture, 5, 0, 7, 5), rows(picture, 5, 6, 7, 5)) << when;
+        EXPECT_EQ(picture[10 * 40 + 5 + 6], (ui::Color{0, 0, 0xFF})) << when;
+        SDL_Event reset{};
+        reset.type = SDL_RENDER_DEVICE_RESET;
+        form.HandleEvent(reset);
     }
 }
 
