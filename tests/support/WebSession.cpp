@@ -361,6 +361,10 @@ WebSession::WorkerState WebSession::AwaitWorker() {
 
 void WebSession::Reload() { Call(R"({"cmd":"reload"})", StartLimit); }
 
+void WebSession::ReloadServingModuleAs(const std::string& type) {
+    Call(json{{"cmd", "moduleType"}, {"type", type}}.dump(), StartLimit);
+}
+
 bool WebSession::StopServer() {
     return Call(R"({"cmd":"offline"})", CommandLimit).Body.at("refused").get<bool>();
 }

@@ -155,6 +155,8 @@ public:
     WorkerState AwaitWorker();
     // Loads the page again from its address, as the session's start did.
     void Reload();
+    // Loads the page afresh, nothing cached, with the program's module sent under type.
+    void ReloadServingModuleAs(const std::string& type);
     // Closes the page's server and cuts its connections; true when a new connection to its
     // address is then refused.
     bool StopServer();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -25,6 +26,23 @@ TEST_F(WebStartTest, CanvasIsTheClientAreaInCssPixels) {
 
 TEST_F(WebStartTest, BoardShowsFrameExitEveryPieceAndTheInstructions) {
     EXPECT_EQ(CheckStartBoard(StartPicture()), "");
+}
+
+// A host that does not know .wasm sends the module under another type: the page cannot compile
+// it as it downloads, asks for it again and compiles it once it is in, and plays as ever.
+TEST_F(WebStartTest, StartsAndPlaysWhereTheModuleComesUnderAnotherType) {
+    Page().ReloadServingModuleAs("application/octet-stream");
+    const std::string complaint = Page().WaitUntil(
+        HoldingStill([this](const std::string&, const Screenshot& picture) {
+            return CheckStartBoard(Logical(picture));
+        }),
+        milliseconds(30000));
+    ASSERT_EQ(complaint, "") << "the board never appeared";
+    EXPECT_EQ(Page().Evaluate("performance.getEntriesByType('resource')"
+                              ".filter((file) => file.name.endsWith('/kostibal.wasm')).length"),
+              "2");
+    EXPECT_EQ(Page().PageErrors(), std::vector<std::string>{});
+    ExpectOneCellSlide(Page(), *Page().LastPicture(), OneCellSlides[0]);
 }
 
 class WebSlideTest : public RunningPage, public ::testing::WithParamInterface<Slide> {};

@@ -12,7 +12,7 @@
 // Commands ({"cmd": ...}): the page: "start", "title", "layout", "screen", "evaluate",
 // "grab", "dialogs", "errors"; the pointer: "down", "move", "up", "lose", "touch"; offline and
 // installed: "worker", "reload", "offline", "serve", "update", "leave", "manifest",
-// "insecure"; the benchmarks: "cpu", "blank", "frames", "firstVisit"; and "quit". Pointer and
+// "insecure"; the host: "moduleType"; the benchmarks: "cpu", "blank", "frames", "firstVisit"; and "quit". Pointer and
 // touch points are in board pixels (start's "board" gives the board's size) and may lie
 // outside the canvas. Every answer has "ok"; a failed command answers "ok": false and "error".
 import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
@@ -75,6 +75,11 @@ async function launch() {
     browser = await launchChromium(profile, { defaultViewport });
     page = (await browser.pages())[0] ?? (await browser.newPage());
   }
+  watch(page);
+}
+
+// What a page shows and reports is kept for the tests.
+function watch(page) {
   // A player answers the box as soon as it shows; what it said is kept for the tests.
   page.on('dialog', async (dialog) => {
     dialogs.push({ type: dialog.type(), message: dialog.message() });
@@ -291,7 +296,29 @@ function siteBytes(folder) {
   return { raw, gzip };
 }
 
+// The page opened afresh in a browser context of its own, so that nothing is cached, with the
+// program's module sent under another type, as a host that does not know .wasm sends it.
+async function moduleType(command) {
+  const fresh = await browser.createBrowserContext();
+  const next = await fresh.newPage();
+  watch(next);
+  const session = await next.createCDPSession();
+  session.on('Fetch.requestPaused', (paused) => {
+    const headers = paused.responseHeaders.map((header) => (
+      header.name.toLowerCase() === 'content-type' ? { name: header.name, value: command.type } : header));
+    session.send('Fetch.continueResponse', { requestId: paused.requestId,
+      responseCode: paused.responseStatusCode, responseHeaders: headers }).catch(() => {});
+  });
+  await session.send('Fetch.enable', { patterns: [{ urlPattern: '*.wasm', requestStage: 'Response' }] });
+  await page.close();
+  await context?.close();
+  page = next;
+  context = fresh;
+  return start({ board });
+}
+
 const handlers = {
+  moduleType,
   firstVisit,
   start,
   title: async () => ({ title: await page.title() }),
