@@ -112,6 +112,21 @@ TEST_P(WebScreenTest, BoardFitsWholeWithItsProportionsAndTheCaptionAboveIt) {
     // The canvas's own pixels are the screen's.
     EXPECT_NEAR(page.BackingWidth, board.Width * screen.DeviceScale, 1.0);
     EXPECT_NEAR(page.BackingHeight, board.Height * screen.DeviceScale, 1.0);
+    // The page's style gives the canvas the size its script works out, so that the script need
+    // not lay the page out anew as the program starts: sized by the style alone, the canvas is
+    // left as it is by the script.
+    EXPECT_EQ(Page().Evaluate(R"((() => {
+        const canvas = document.getElementById('canvas');
+        const set = [canvas.style.width, canvas.style.height];
+        canvas.style.width = canvas.style.height = '';
+        fit();
+        const changed = canvas.style.width + ' ' + canvas.style.height;
+        if (changed === ' ') {
+          [canvas.style.width, canvas.style.height] = set;
+        }
+        return changed;
+      })())"),
+              "\" \"");
     if (screen.Phone) {
         EXPECT_GE(std::max(board.Width / page.ViewportWidth, board.Height / page.ViewportHeight),
                   0.9)

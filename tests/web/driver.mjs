@@ -139,8 +139,8 @@ async function start(command) {
   board = command.board ?? [1, 1];
   cdp = await page.createCDPSession();
   await page.goto(server.url, { waitUntil: 'load' });
-  // The program has started once the page's loading line has gone (main runs in the same task
-  // as the runtime's start, which clears it): by then the game has sized its window.
+  // The program has started once the page's loading line has gone (it goes once the board's
+  // first frame is shown, or gives way to what the program says went wrong).
   await page.waitForFunction(() => document.getElementById('status').textContent !== 'Načítá se…',
     { timeout: 60000 });
   return { ...(await layout()), scale: deviceScale };
