@@ -19,7 +19,6 @@ find_program(KOSTIBAL_FONTTOOLS_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH RE
 set(KOSTIBAL_FACE_CHARACTERS "${CMAKE_CURRENT_LIST_DIR}/FaceCharacters.txt")
 set(KOSTIBAL_SUBSET_FACES_DIR "${CMAKE_BINARY_DIR}/faces")
 file(MAKE_DIRECTORY "${KOSTIBAL_SUBSET_FACES_DIR}")
-set(embedded)
 set(subset_faces)
 foreach(face IN LISTS faces)
   if(NOT EXISTS "${KOSTIBAL_FACES_DIR}/${face}")
@@ -39,13 +38,17 @@ foreach(face IN LISTS faces)
     COMMENT "Cutting ${face} down to the game's characters"
     VERBATIM)
   list(APPEND subset_faces "${subset}")
-  # window/ui/web/Font.cpp opens them from /fonts/.
-  list(APPEND embedded "SHELL:--embed-file ${subset}@/fonts/${face}")
-  # A changed cut links anew.
-  set_property(TARGET kostibal APPEND PROPERTY LINK_DEPENDS "${subset}")
 endforeach()
-add_custom_target(kostibal_faces DEPENDS ${subset_faces})
-add_dependencies(kostibal kostibal_faces)
+# The cut faces are built into the program as constant data, which window/ui/web/Font.cpp
+# opens them from.
+set(built_in_faces "${KOSTIBAL_SUBSET_FACES_DIR}/BuiltInFaces.cpp")
+add_custom_command(OUTPUT "${built_in_faces}"
+  COMMAND ${CMAKE_COMMAND} "-DOUTPUT=${built_in_faces}" "-DFACES=${subset_faces}"
+          -P "${CMAKE_CURRENT_LIST_DIR}/EmbedFaces.cmake"
+  DEPENDS ${subset_faces} "${CMAKE_CURRENT_LIST_DIR}/EmbedFaces.cmake"
+  COMMENT "Building the cut faces into the program"
+  VERBATIM)
+target_sources(kostibal PRIVATE "${built_in_faces}")
 
 set_target_properties(kostibal PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${KOSTIBAL_SITE_DIR}"
                                           SUFFIX ".js")
@@ -54,7 +57,6 @@ set_target_properties(kostibal PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${KOSTIBAL_S
 add_library(web_page_link INTERFACE)
 target_link_options(web_page_link INTERFACE -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1
                     -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1)
-target_link_options(kostibal PRIVATE ${embedded})
 target_link_libraries(kostibal PRIVATE web_page_link)
 
 configure_file(${CMAKE_CURRENT_LIST_DIR}/index.html "${KOSTIBAL_SITE_DIR}/index.html" COPYONLY)

@@ -39,22 +39,21 @@ char32_t NextCodePoint(std::string_view text, std::size_t& i) {
 
 std::optional<Font> Font::OpenFile(const std::string& file, int index, int pixelHeight,
                                    bool drawBold, bool drawItalic, std::string& problem) {
-    return Opened(Font(file, nullptr, index, pixelHeight), drawBold, drawItalic, problem);
+    return Opened(Font(file, {}, index, pixelHeight), drawBold, drawItalic, problem);
 }
 
 std::optional<Font> Font::OpenBytes(const std::string& file, Bytes bytes, int index,
                                     int pixelHeight, bool drawBold, bool drawItalic,
                                     std::string& problem) {
-    return Opened(Font(file, std::move(bytes), index, pixelHeight), drawBold, drawItalic,
-                  problem);
+    return Opened(Font(file, bytes, index, pixelHeight), drawBold, drawItalic, problem);
 }
 
 TTF_Font* Font::OpenAt(int pixelHeight) const {
     // SDL_ttf sizes at 72 dpi, so a point size of n gives characters n pixels high.
-    if (!bytes_) {
+    if (bytes_.empty()) {
         return TTF_OpenFontIndex(file_.c_str(), pixelHeight, index_);
     }
-    SDL_RWops* source = SDL_RWFromConstMem(bytes_->data(), static_cast<int>(bytes_->size()));
+    SDL_RWops* source = SDL_RWFromConstMem(bytes_.data(), static_cast<int>(bytes_.size()));
     return source ? TTF_OpenFontIndexRW(source, 1, pixelHeight, index_) : nullptr;
 }
 

@@ -7,9 +7,9 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace kostibal::ui {
 
@@ -48,18 +48,19 @@ public:
     void Measure(const std::string& utf8, int& width, int& height) const;
 
 private:
-    using Bytes = std::shared_ptr<const std::vector<unsigned char>>;
+    // A face file's contents, which outlive every face opened from them.
+    using Bytes = std::span<const unsigned char>;
 
     // Opens face index of file; SDL_ttf draws bold or italic where the file's face lacks it.
     static std::optional<Font> OpenFile(const std::string& file, int index, int pixelHeight,
                                         bool drawBold, bool drawItalic, std::string& problem);
-    // The same from the file's contents, read once: every size is then opened from memory.
+    // The same from the file's contents, held in memory, which every size is opened from.
     static std::optional<Font> OpenBytes(const std::string& file, Bytes bytes, int index,
                                          int pixelHeight, bool drawBold, bool drawItalic,
                                          std::string& problem);
 
     Font(std::string file, Bytes bytes, int index, int pixelHeight)
-        : file_(std::move(file)), bytes_(std::move(bytes)), index_(index),
+        : file_(std::move(file)), bytes_(bytes), index_(index),
           pixelHeight_(pixelHeight) {}
     // The face at pixelHeight, or nullptr with SDL_ttf's error.
     TTF_Font* OpenAt(int pixelHeight) const;
@@ -68,7 +69,7 @@ private:
 
     std::unique_ptr<TTF_Font, FontDeleter> font_;
     std::string file_;
-    Bytes bytes_;  // the file's contents where the face is opened from memory
+    Bytes bytes_;  // the file's contents where the face is opened from memory, else empty
     int index_;
     int pixelHeight_;
     // Other sizes of the face, opened when first drawn with.
