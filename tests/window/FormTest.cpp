@@ -316,5 +316,44 @@ TEST(SharedPictureTest, EachViewShowsItAtItsOwnSize) {
     }
 }
 
+// A picture keeps a texture only for each size that some view shows it at: a view resized
+// again and again leaves no texture behind for the sizes it has had, and it draws as before.
+TEST(SharedPictureTest, KeepsATextureOnlyForTheSizesShown) {
+    ui::Application app;
+    ui::Form form{ui::Form::Options{"sizes", 40, 12, SDL_WINDOWPOS_UNDEFINED,
+                                    SDL_WINDOWPOS_UNDEFINED, ui::ButtonFace, 1}};
+    ui::Bitmap bitmap(2, 2, {ui::White, {0xFF, 0, 0}});
+    bitmap.SetPixel(1, 1, 1);
+    const auto shared = std::make_shared<ui::Picture>(bitmap);
+    ui::ImageView still({0, 0, 4, 4}), resized({5, 0, 2, 2});
+    still.SetPicture(shared);
+    resized.SetPicture(shared);
+    form.Add(still);
+    form.Add(resized);
+    form.Snapshot();
+    EXPECT_EQ(shared->SizesShown(), 2u);
+    for (int size = 3; size <= 9; ++size) {
+        resized.SetBounds({5, 0, size, size});
+        form.Snapshot();
+    }
+    EXPECT_EQ(shared->SizesShown(), 2u);  // 4 x 4 and 9 x 9
+    resized.SetBounds({5, 0, 4, 4});
+    const std::vector<ui::Color> picture = form.Snapshot();
+    EXPECT_EQ(shared->SizesShown(), 1u);
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            EXPECT_EQ(picture[static_cast<std::size_t>(y) * 40 + 5 + x],
+                      picture[static_cast<std::size_t>(y) * 40 + x])
+                << x << "," << y;
+        }
+    }
+    EXPECT_EQ(picture[3 * 40 + 5 + 3], (ui::Color{0xFF, 0, 0}));
+    // Views that show it no more let its textures go.
+    still.SetPicture(bitmap);
+    resized.SetPicture(std::shared_ptr<ui::Picture>());
+    EXPECT_EQ(shared->SizesShown(), 0u);
+    form.Snapshot();
+}
+
 }  // namespace
 }  // namespace kostibal

@@ -9,12 +9,26 @@
 
 namespace kostibal::ui {
 
-SDL_Texture* Picture::Stretched(SDL_Renderer* renderer, int width, int height) {
-    const auto made = std::find_if(textures_.begin(), textures_.end(), [&](const SizedTexture& t) {
-        return t.Renderer == renderer && t.Width == width && t.Height == height;
+std::vector<Picture::SizedTexture>::iterator Picture::Find(const Shown& shown) {
+    return std::find_if(textures_.begin(), textures_.end(), [&](const SizedTexture& t) {
+        return t.Renderer == shown.Renderer && t.Width == shown.Width && t.Height == shown.Height;
     });
-    if (made != textures_.end()) {
-        return made->Texture.get();
+}
+
+SDL_Texture* Picture::Stretched(SDL_Renderer* renderer, int width, int height, Shown& shown) {
+    if (shown.Renderer != renderer || shown.Width != width || shown.Height != height) {
+        Unshow(shown);
+        shown = Shown{renderer, width, height};
+        const auto sized = Find(shown);
+        if (sized != textures_.end()) {
+            ++sized->Views;
+        } else {
+            textures_.push_back({renderer, width, height, 1, nullptr});
+        }
+    }
+    SizedTexture& sized = *Find(shown);
+    if (sized.Texture) {
+        return sized.Texture.get();
     }
     // Stretched here, in the view's own pixels, so that a scaled window shows every one of
     // them as a whole block, the same on every renderer.
@@ -26,18 +40,42 @@ SDL_Texture* Picture::Stretched(SDL_Renderer* renderer, int width, int height) {
         SDL_BlitScaled(source.get(), nullptr, stretched.get(), nullptr) != 0) {
         throw Error(std::string("cannot stretch a picture: ") + SDL_GetError());
     }
-    std::unique_ptr<SDL_Texture, TextureDeleter> texture = MakeTexture(renderer, stretched.get());
+    sized.Texture = MakeTexture(renderer, stretched.get());
     // No smoothing: on a scaled window each pixel becomes a solid block.
-    SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeNearest);
-    textures_.push_back({renderer, width, height, std::move(texture)});
-    return textures_.back().Texture.get();
+    SDL_SetTextureScaleMode(sized.Texture.get(), SDL_ScaleModeNearest);
+    return sized.Texture.get();
+}
+
+void Picture::Unshow(Shown& shown) {
+    const auto sized = Find(shown);
+    if (sized != textures_.end() && --sized->Views == 0) {
+        textures_.erase(sized);
+    }
+    shown = Shown{};
+}
+
+void Picture::ReleaseTextures() {
+    for (SizedTexture& sized : textures_) {
+        sized.Texture.reset();
+    }
+}
+
+ImageView::~ImageView() {
+    if (picture_) {
+        picture_->Unshow(shown_);
+    }
 }
 
 void ImageView::SetPicture(Bitmap picture) {
     SetPicture(std::make_shared<Picture>(std::move(picture)));
 }
 
-void ImageView::SetPicture(std::shared_ptr<Picture> picture) { picture_ = std::move(picture); }
+void ImageView::SetPicture(std::shared_ptr<Picture> picture) {
+    if (picture_) {
+        picture_->Unshow(shown_);
+    }
+    picture_ = std::move(picture);
+}
 
 void ImageView::ReleaseTextures() {
     if (picture_) {
@@ -50,7 +88,7 @@ void ImageView::Paint(SDL_Renderer* renderer) {
         return;
     }
     const Bounds b = GetBounds();
-    SDL_Texture* texture = picture_->Stretched(renderer, b.W, b.H);
+    SDL_Texture* texture = picture_->Stretched(renderer, b.W, b.H, shown_);
     const SDL_FRect target = OnDevicePixels(renderer, b.X, b.Y, b.W, b.H);
     SDL_RenderCopyF(renderer, texture, nullptr, &target);
 }
