@@ -5,6 +5,8 @@
 #include <X11/Xlib.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <fstream>
 #include <stdexcept>
@@ -95,6 +97,17 @@ double Median(std::vector<double> values) {
     }
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+void PrintStepTable(const std::string& heading, const std::vector<StepTimes>& rows) {
+    const auto ms = [](double at) {
+        return std::isnan(at) ? std::string("-") : std::to_string(std::lround(at));
+    };
+    std::printf("\n%s\n%-28s %8s %8s\n", heading.c_str(), "step ends", "game", "bare");
+    for (const StepTimes& row : rows) {
+        std::printf("%-28s %8s %8s\n", row.Step.c_str(), ms(row.Game).c_str(), ms(row.Bare).c_str());
+    }
+    std::fflush(stdout);
 }
 
 }  // namespace kostibal::e2e

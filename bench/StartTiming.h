@@ -46,4 +46,16 @@ TimedStart TimeOneStart(const VirtualDisplay& display, const Launcher& launcher,
 // The middle value; the upper one of the two middle values of an even count.
 double Median(std::vector<double> values);
 
+// One row of a start's table, step by step: when the step ended for the game and for its
+// floor, in ms; NaN where one of them has no such step.
+struct StepTimes {
+    std::string Step;
+    double Game;
+    double Bare;
+};
+
+// Prints the table under its heading ("The first visit on a phone, step by step (medians of 9,
+// ms from the navigation):"), a row per step, with "-" where a time is missing.
+void PrintStepTable(const std::string& heading, const std::vector<StepTimes>& rows);
+
 }  // namespace kostibal::e2e

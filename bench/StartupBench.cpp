@@ -26,6 +26,16 @@ using namespace kostibal::e2e;
 
 constexpr int Runs = 9;
 
+// The game's first frame: the whole board as it starts.
+bool GameDrawn(const Screenshot& picture) { return CheckBoardDrawn(picture).empty(); }
+
+// The bare program's frame with --game-draws: the yellow texture, the black bar and the dark
+// ink of its line of text.
+bool DrawnAsTheGameDraws(const Screenshot& picture) {
+    return picture.Width() > 200 && picture.At(200, 100) == Yellow.Face &&
+           picture.At(1, 250) == Black && picture.At(121, 430).R < 0x40;
+}
+
 // Runs the bare window, the game, the bare window drawing one texture and the bare window
 // drawing each kind of thing the game draws, in turn, Runs times each, and reports the medians
 // and the game's ratios to the bare window. The textured floor shows what a renderer's first
@@ -41,14 +51,8 @@ void CompareStarts(benchmark::State& state, const VirtualDisplay& display, const
     const Program textured{bareProgram, {"--texture"}, "Bare", [](const Screenshot& picture) {
                                return picture.Width() > 200 && picture.At(200, 100) == Yellow.Face;
                            }};
-    const Program drawingAsTheGame{
-        bareProgram, {"--game-draws"}, "Bare", [](const Screenshot& picture) {
-            return picture.Width() > 200 && picture.At(200, 100) == Yellow.Face &&
-                   picture.At(1, 250) == Black && picture.At(121, 430).R < 0x40;
-        }};
-    const Program game{gameProgram, {}, "Kostibal", [](const Screenshot& picture) {
-                           return CheckBoardDrawn(picture).empty();
-                       }};
+    const Program drawingAsTheGame{bareProgram, {"--game-draws"}, "Bare", DrawnAsTheGameDraws};
+    const Program game{gameProgram, {}, "Kostibal", GameDrawn};
     std::vector<const Program*> order{&bare, &game, &textured, &drawingAsTheGame};
     std::map<const Program*, std::vector<TimedStart>> starts;
     for (int run = 0; run < Runs; ++run) {
@@ -131,13 +135,8 @@ std::map<std::string, double> MarkedSteps(const TimedStart& start) {
 // costs a little, so these starts are apart from those the ratios come from.
 void PrintWindowsSteps(benchmark::State& state, const VirtualDisplay& display, Launcher launcher) {
     launcher.Env.Set("WINEDEBUG", "-all,+debugstr,+timestamp");
-    const auto drawn = [](const Screenshot& picture) { return CheckBoardDrawn(picture).empty(); };
-    const Program game{KOSTIBAL_BENCH_WINDOWS_GAME, {}, "Kostibal", drawn, true};
-    const Program bare{KOSTIBAL_BENCH_WINDOWS_BARE, {"--game-draws"}, "Bare",
-                       [](const Screenshot& picture) {
-                           return picture.Width() > 200 && picture.At(200, 100) == Yellow.Face &&
-                                  picture.At(1, 250) == Black && picture.At(121, 430).R < 0x40;
-                       },
+    const Program game{KOSTIBAL_BENCH_WINDOWS_GAME, {}, "Kostibal", GameDrawn, true};
+    const Program bare{KOSTIBAL_BENCH_WINDOWS_BARE, {"--game-draws"}, "Bare", DrawnAsTheGameDraws,
                        true};
     std::map<std::string, std::vector<double>> gameSteps, bareSteps;
     for (int run = 0; run < Runs; ++run) {
@@ -152,22 +151,21 @@ void PrintWindowsSteps(benchmark::State& state, const VirtualDisplay& display, L
             steps["X: drawn"].push_back(start.DrawnMs);
         }
     }
-    std::printf("\nThe Windows start under Wine, step by step (medians of %d, ms from exec):\n"
-                "%-28s %8s %8s\n",
-                Runs, "step ends", "game", "bare");
+    std::vector<StepTimes> rows;
     for (const char* step : {"main", "sdl-started", "window", "faces", "labels", "presented",
                              "X: mapped", "X: drawn"}) {
-        const auto median = [&](std::map<std::string, std::vector<double>>& steps) {
+        const auto median = [&](const std::map<std::string, std::vector<double>>& steps) {
             const auto found = steps.find(step);
-            return found == steps.end() ? std::string("-")
-                                        : std::to_string(std::lround(Median(found->second)));
+            return found == steps.end() ? std::nan("") : Median(found->second);
         };
-        const std::string atGame = median(gameSteps);
-        if (atGame != "-") {
-            state.counters[std::string("wine_steps_game_") + step] = Median(gameSteps[step]);
+        rows.push_back({step, median(gameSteps), median(bareSteps)});
+        if (!std::isnan(rows.back().Game)) {
+            state.counters[std::string("wine_steps_game_") + step] = rows.back().Game;
         }
-        std::printf("%-28s %8s %8s\n", step, atGame.c_str(), median(bareSteps).c_str());
     }
+    PrintStepTable("The Windows start under Wine, step by step (medians of " +
+                       std::to_string(Runs) + ", ms from exec):",
+                   rows);
     std::printf("\n");
     std::fflush(stdout);
 }

@@ -13,11 +13,14 @@
 #include <thread>
 #include <vector>
 
+#include "StartTiming.h"
 #include "WebSession.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using kostibal::e2e::PrintStepTable;
+using kostibal::e2e::StepTimes;
 using kostibal::e2e::WebSession;
 
 // The browser does work of its own now and then (a collection, a timer of its own), which
@@ -174,16 +177,15 @@ void BM_WebFirstVisitOnAPhoneAgainstABarePage(benchmark::State& state) {
         state.counters["site_gzip_ratio"] = game.back().SiteGzipBytes / bare.back().SiteGzipBytes;
         const std::vector<StartStep> gameSteps = StartSteps("kostibal");
         const std::vector<StartStep> bareSteps = StartSteps("bare");
-        std::printf("\nThe first visit on a phone, step by step (medians of %d, ms from the "
-                    "navigation):\n%-28s %8s %8s\n",
-                    visits, "step ends", "game", "bare");
+        std::vector<StepTimes> rows;
         for (std::size_t i = 0; i < gameSteps.size(); ++i) {
-            const double atGame = MedianOf(game, gameSteps[i].Time);
-            const double atBare = MedianOf(bare, bareSteps[i].Time);
-            state.counters[std::string("game_") + gameSteps[i].Counter] = atGame;
-            std::printf("%-28s %8.0f %8s\n", gameSteps[i].Title, atGame,
-                        std::isnan(atBare) ? "-" : std::to_string(std::lround(atBare)).c_str());
+            rows.push_back({gameSteps[i].Title, MedianOf(game, gameSteps[i].Time),
+                            MedianOf(bare, bareSteps[i].Time)});
+            state.counters[std::string("game_") + gameSteps[i].Counter] = rows.back().Game;
         }
+        PrintStepTable("The first visit on a phone, step by step (medians of " +
+                           std::to_string(visits) + ", ms from the navigation):",
+                       rows);
         std::printf("first frame ratio %.3f\n\n", gameFrame / bareFrame);
         std::fflush(stdout);
     }
