@@ -53,10 +53,13 @@ target_sources(kostibal PRIVATE "${built_in_faces}")
 set_target_properties(kostibal PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${KOSTIBAL_SITE_DIR}"
                                           SUFFIX ".js")
 # A browser page, with the memory it needs growing as it is asked for. WebGL 1 is enough for
-# SDL's renderer and is there wherever WebGL is. The benchmark's bare page links the same way.
+# SDL's renderer and is there wherever WebGL is. Emscripten's small allocator serves a program
+# that allocates little: the larger one is called often enough as the faces are opened that
+# the browser compiles it again, optimised, while the first frame is still being made. The
+# benchmark's bare page links the same way.
 add_library(web_page_link INTERFACE)
 target_link_options(web_page_link INTERFACE -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1
-                    -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1)
+                    -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1 -sMALLOC=emmalloc)
 target_link_libraries(kostibal PRIVATE web_page_link)
 
 configure_file(${CMAKE_CURRENT_LIST_DIR}/index.html "${KOSTIBAL_SITE_DIR}/index.html" COPYONLY)
