@@ -15,7 +15,10 @@ export function launchChromium(userDataDir, options = {}) {
       '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic',
       '--disable-default-apps', '--disable-extensions', '--mute-audio',
       // No GPU here: WebGL runs on Chromium's software rasteriser, which it asks to be let in.
-      '--enable-unsafe-swiftshader'],
+      '--enable-unsafe-swiftshader',
+      // Headless, no one sees the browser's own pages: the address bar's popup, made ahead of
+      // time for each new window, would only take turns with the page on the processor.
+      '--disable-features=PreloadTopChromeWebUI,WebUIOmniboxPopup,WebUIOmniboxAimPopup,WebUIOmniboxFullPopup'],
     ...options,
   });
 }
