@@ -18,7 +18,8 @@ export function launchChromium(userDataDir, options = {}) {
       '--enable-unsafe-swiftshader',
       // Headless, no one sees the browser's own pages: the address bar's popup, made ahead of
       // time for each new window, would only take turns with the page on the processor.
-      '--disable-features=PreloadTopChromeWebUI,WebUIOmniboxPopup,WebUIOmniboxAimPopup,WebUIOmniboxFullPopup'],
+      '--disable-features=PreloadTopChromeWebUI,WebUIOmniboxPopup,WebUIOmniboxAimPopup,' +
+        'WebUIOmniboxFullPopup'],
     ...options,
   });
 }
