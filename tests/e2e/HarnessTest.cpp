@@ -8,6 +8,7 @@
 
 #include "PieceDrag.h"
 #include "Poll.h"
+#include "Process.h"
 
 namespace kostibal::e2e {
 namespace {
@@ -37,6 +38,22 @@ TEST(PollUntilTest, GivesUpOnceTheLimitHasPassed) {
     EXPECT_FALSE(PollUntil([&] { return ++looks < 0; }, deadline, milliseconds(5)));
     EXPECT_GE(Clock::now(), deadline);
     EXPECT_GE(looks, 2);
+}
+
+// A factor of time limits that is no number ends the run at its first wait, in one line.
+TEST(TimeFactorTest, OtherThanANumberFromOneEndsTheRunWithOneLine) {
+    for (const char* factor : {"fast", "0.5", "2x", "0"}) {
+        Environment env = Environment::Inherited();
+        env.Set("KOSTIBAL_TEST_TIME_FACTOR", factor);
+        ChildProcess run({"/proc/self/exe", "--gtest_filter=PollUntilTest.LooksAgainUntilItHolds"},
+                         env, Output::Discard, Output::Capture);
+        const std::optional<ExitStatus> status = run.WaitFor(milliseconds(30000));
+        ASSERT_TRUE(status) << factor;
+        EXPECT_EQ(status->Describe(), "exit code 2") << factor;
+        EXPECT_EQ(run.CapturedErr(), std::string("KOSTIBAL_TEST_TIME_FACTOR must be a number from "
+                                                 "1 to 1000, not \"") +
+                                         factor + "\"\n");
+    }
 }
 
 struct DragCase {

@@ -42,7 +42,7 @@ TEST_P(EndingTest, ExitsWithStatusZeroAndSaysNothing) {
     const auto asked = Clock::now();
     GetParam().Ask(Game());
     const std::optional<ExitStatus> status = Game().Process().WaitFor(GameLimit);
-    ASSERT_TRUE(status) << "the game still runs " << GameLimit.count() << " ms later";
+    ASSERT_TRUE(status) << "the game still runs " << Stretched(GameLimit).count() << " ms later";
     RecordProperty(
         "ms_to_exit",
         static_cast<int>(std::chrono::duration_cast<milliseconds>(Clock::now() - asked).count()));
@@ -106,7 +106,7 @@ enum class RuntimeDir { Unset, Empty };
 void ExpectAFailedStart(ChildProcess& game, const Environment& env) {
     const std::optional<ExitStatus> status = game.WaitFor(GameLimit);
     AwaitGameShutdown(env);
-    ASSERT_TRUE(status) << "the game still runs " << GameLimit.count() << " ms later";
+    ASSERT_TRUE(status) << "the game still runs " << Stretched(GameLimit).count() << " ms later";
     EXPECT_TRUE(status->Exited && status->Code == 1) << status->Describe();
     const std::string& err = game.CapturedErr();
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << "standard error:\n" << err;

@@ -160,7 +160,7 @@ bool HasChildren(pid_t pid) {
 bool WaitForGameBack(GameSession& game) {
     const pid_t pid = game.Process().Pid();
     const std::filesystem::path stat = "/proc/" + std::to_string(pid) + "/stat";
-    const auto deadline = Clock::now() + GameLimit;
+    const auto deadline = Clock::now() + Stretched(GameLimit);
     int asleep = 0;
     while (asleep < 2) {
         if (Clock::now() >= deadline) {
@@ -312,7 +312,7 @@ TEST_P(WinTest, WayOutGreetsTheWinningPushAndPlayGoesOn) {
     std::optional<ExitStatus> status;
     if (GetParam().OwnBox) {
         status = Game().Process().WaitFor(GameLimit);
-        ASSERT_TRUE(status) << "the game still runs " << GameLimit.count()
+        ASSERT_TRUE(status) << "the game still runs " << Stretched(GameLimit).count()
                             << " ms after SIGTERM, under its own box";
     } else {
         // The request waits in the queue behind the box; Return closes the box.
@@ -321,7 +321,7 @@ TEST_P(WinTest, WayOutGreetsTheWinningPushAndPlayGoesOn) {
             RunXdotool(Game(), {"windowfocus", "--sync", std::to_string(box), "key", "Return"});
             status = Game().Process().WaitFor(GameLimit);
         }
-        ASSERT_TRUE(status) << "the game still runs " << GameLimit.count()
+        ASSERT_TRUE(status) << "the game still runs " << Stretched(GameLimit).count()
                             << " ms after its box was closed, SIGTERM pending";
     }
     EXPECT_TRUE(status->Exited && status->Code == 0) << status->Describe();

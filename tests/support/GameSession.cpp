@@ -66,8 +66,7 @@ GameSession::GameSession(const VirtualDisplay& display, const Settings& settings
     }
     const std::string failure =
         ended ? "the game ended before its window appeared: " + ended->Describe()
-              : "no visible window named Kostibal appeared within " +
-                    std::to_string(GameLimit.count()) + " ms";
+              : "no visible window named Kostibal appeared " + Within(GameLimit);
     process_.reset();
     AwaitGameShutdown(env_);
     throw std::runtime_error(failure);
@@ -234,8 +233,8 @@ std::string WaitUntilSeen(const std::function<GameSight()>& look,
     if (ended) {
         return complaint + " (and the game has ended: " + ended->Describe() + ")";
     }
-    return complaint + " (caption \"" + caption + "\", after " + std::to_string(limit.count()) +
-           " ms)";
+    return complaint + " (caption \"" + caption + "\", after " +
+           std::to_string(Stretched(limit).count()) + " ms)";
 }
 
 GameSession::Check HoldingStill(GameSession::Check check) {

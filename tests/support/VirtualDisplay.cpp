@@ -63,7 +63,7 @@ VirtualDisplay::VirtualDisplay(const std::vector<std::string>& serverArguments,
         throw;
     }
     close(report[1]);
-    const std::string line = ReadLine(report[0], Clock::now() + StartLimit);
+    const std::string line = ReadLine(report[0], Clock::now() + Stretched(StartLimit));
     close(report[0]);
 
     const size_t end = line.find('\n');

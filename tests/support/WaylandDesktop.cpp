@@ -410,8 +410,7 @@ WaylandGame::WaylandGame(WaylandDesktop& desktop, const Settings& settings) : de
         const std::string failure =
             ended ? "the game ended before its window appeared: " + ended->Describe() + ": " +
                         process_->CapturedErr()
-                  : "no window of the game's appeared within " +
-                        std::to_string(WindowLimit.count()) + " ms";
+                  : "no window of the game's appeared " + Within(WindowLimit);
         throw std::runtime_error(failure);
     }
 }

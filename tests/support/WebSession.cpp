@@ -147,7 +147,7 @@ WebSession::~WebSession() {
 }
 
 std::string WebSession::ReadLine(milliseconds limit) {
-    const auto deadline = Clock::now() + limit;
+    const auto deadline = Clock::now() + Stretched(limit);
     for (;;) {
         if (const size_t end = pending_.find('\n'); end != std::string::npos) {
             std::string line = pending_.substr(0, end);
@@ -156,8 +156,7 @@ std::string WebSession::ReadLine(milliseconds limit) {
         }
         const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now());
         if (left.count() <= 0) {
-            throw std::runtime_error("the web driver did not answer within " +
-                                     std::to_string(limit.count()) + " ms");
+            throw std::runtime_error("the web driver did not answer " + Within(limit));
         }
         pollfd p{socket_, POLLIN, 0};
         const int ready = poll(&p, 1, static_cast<int>(left.count()));
