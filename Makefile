@@ -203,6 +203,18 @@ soak: deps-test
 	cmake --build --preset tests -j $(JOBS) --target e2e_soak
 	$(BUILD_DIR)/tests/e2e/e2e_soak
 
+# Not in CI: the make target SUITE (test by default) RUNS times (5) back to back beside a CPU load
+# of two busy jobs per core, printing each failed test's output (tools/stress-run).
+SUITE ?= test
+RUNS ?= 5
+STRESS_PACKAGES := stress-ng
+.PHONY: stress deps-stress
+deps-stress:
+	$(call install_missing,$(STRESS_PACKAGES))
+
+stress: deps-stress
+	tools/stress-run --runs $(RUNS) $(SUITE) $(if $(CMAKE_FLAGS),"CMAKE_FLAGS=$(CMAKE_FLAGS)") JOBS=$(JOBS)
+
 # CI on a brand-new Debian system (debootstrap + chroot, as root); FRESH_REF picks the commit.
 check-fresh:
 	bash tools/check-fresh $(if $(FRESH_REF),--ref $(FRESH_REF))
