@@ -4,6 +4,9 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <poll.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -23,6 +26,83 @@ constexpr const char* SettleDelay = "0.05";
 
 std::string Number(int32_t n) { return std::to_string(n); }
 
+// Top-level windows as the X server maps them and names them, told by its events: a connection
+// of its own, so that the events it asks for pile up nowhere else.
+class TopLevelWatch {
+public:
+    explicit TopLevelWatch(const std::string& displayName)
+        : x_(XOpenDisplay(displayName.c_str())) {
+        if (x_ == nullptr) {
+            throw std::runtime_error("cannot connect to the X server on " + displayName);
+        }
+        XSelectInput(x_, DefaultRootWindow(x_), SubstructureNotifyMask);
+        XSync(x_, False);
+    }
+    ~TopLevelWatch() { XCloseDisplay(x_); }
+    TopLevelWatch(const TopLevelWatch&) = delete;
+    TopLevelWatch& operator=(const TopLevelWatch&) = delete;
+
+    // The first viewable top-level window whose title starts with prefix, as soon as one is
+    // mapped or renamed so; 0 once process has ended (ended says how) or limit has passed.
+    WindowId AwaitViewable(const std::string& prefix, ChildProcess& process, milliseconds limit,
+                           std::optional<ExitStatus>& ended) {
+        const Clock::time_point deadline = Clock::now() + Stretched(limit);
+        const int processFd = static_cast<int>(syscall(SYS_pidfd_open, process.Pid(), 0));
+        for (;;) {
+            // Windows made before a rename could be seen are looked at as they are mapped; a
+            // title set later comes as a property change.
+            while (XPending(x_) > 0) {
+                XEvent event;
+                XNextEvent(x_, &event);
+                WindowId candidate = 0;
+                if (event.type == CreateNotify) {
+                    // The window may be gone again by now.
+                    const XErrorTrap trap(x_);
+                    XSelectInput(x_, event.xcreatewindow.window, PropertyChangeMask);
+                } else if (event.type == MapNotify) {
+                    candidate = event.xmap.window;
+                } else if (event.type == PropertyNotify) {
+                    candidate = event.xproperty.window;
+                }
+                if (candidate != 0 && IsViewableAndNamed(candidate, prefix)) {
+                    CloseFd(processFd);
+                    return candidate;
+                }
+            }
+            if ((ended = process.Poll())) {
+                CloseFd(processFd);
+                return 0;
+            }
+            const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now());
+            if (left.count() <= 0) {
+                CloseFd(processFd);
+                return 0;
+            }
+            // Woken by the server's next event or by the game's end; where the kernel cannot
+            // tell the latter (no pidfd), the game is looked at again every few milliseconds.
+            pollfd fds[2] = {{ConnectionNumber(x_), POLLIN, 0}, {processFd, POLLIN, 0}};
+            const int wait = processFd >= 0 ? static_cast<int>(left.count())
+                                             : static_cast<int>(std::min<long>(left.count(), 20));
+            poll(fds, processFd >= 0 ? 2 : 1, wait);
+        }
+    }
+
+private:
+    bool IsViewableAndNamed(WindowId window, const std::string& prefix) {
+        const XErrorTrap trap(x_);
+        XWindowAttributes attributes;
+        return XGetWindowAttributes(x_, window, &attributes) != 0 &&
+               attributes.map_state == IsViewable && WindowTitle(x_, window).starts_with(prefix);
+    }
+    static void CloseFd(int fd) {
+        if (fd >= 0) {
+            close(fd);
+        }
+    }
+
+    Display* x_;
+};
+
 }  // namespace
 
 GameSession::GameSession(const VirtualDisplay& display, const Settings& settings)
@@ -40,33 +120,21 @@ GameSession::GameSession(const VirtualDisplay& display, const Settings& settings
     // would then be reported as leaks, from a module the report cannot even name.
     gameEnv.Set("LD_PRELOAD", KOSTIBAL_GL_DRIVER);
 #endif
+    // Watching before the start, so that no window can be mapped unseen.
+    TopLevelWatch watch(display.Name());
     process_ = std::make_unique<ChildProcess>(GameCommand(settings.Program), gameEnv,
                                               Output::Inherit, settings.Errors);
-
-    // Polled rather than waited for with --sync, so that a game that dies on the way is
-    // reported at once and not after the whole wait.
-    bool found = false;
     std::optional<ExitStatus> ended;
-    PollUntil(
-        [&] {
-            const CommandResult search =
-                RunCommand({KOSTIBAL_XDOTOOL, "search", "--onlyvisible", "--name", "^Kostibal"},
-                           env_, CommandLimit);
-            if (search.Exit.Exited && search.Exit.Code == 0 && !search.Out.empty()) {
-                window_ = std::stoul(search.Out);
-                found = true;
-                return true;
-            }
-            ended = process_->Poll();
-            return ended.has_value();
-        },
-        GameLimit, PollInterval);
-    if (found) {
+    window_ = watch.AwaitViewable("Kostibal", *process_, GameLimit, ended);
+    if (window_ != 0) {
         return;
     }
-    const std::string failure =
+    std::string failure =
         ended ? "the game ended before its window appeared: " + ended->Describe()
               : "no visible window named Kostibal appeared " + Within(GameLimit);
+    if (settings.Errors == Output::Capture) {
+        failure += "; its standard error: \"" + process_->CapturedErr() + "\"";
+    }
     process_.reset();
     AwaitGameShutdown(env_);
     throw std::runtime_error(failure);

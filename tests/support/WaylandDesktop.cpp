@@ -171,7 +171,10 @@ WaylandDesktop::WaylandDesktop(double scale) : scale_(scale) {
         out << "output HEADLESS-1 mode " << std::lround(OutputWidth * scale) << "x"
             << std::lround(OutputHeight * scale) << " position 0 0 scale " << Number(scale)
             << "\n"
-            << "xwayland enable\n"
+            // Xwayland from the start and for good: started lazily, it ends with its last
+            // client, and wlroots starts it again only where it had run for five seconds, so
+            // that a second X11 game could find nothing answering.
+            << "xwayland force\n"
             << "default_border normal\n"
             << "default_floating_border normal\n"
             << "focus_follows_mouse no\n";
