@@ -120,6 +120,9 @@ WaylandView ViewOf(const nlohmann::json& node, bool floating) {
     view.TitleBarHeight = node["deco_rect"]["height"].get<int32_t>();
     view.Floating = floating;
     view.Pid = node.value("pid", 0);
+    if (node.contains("window") && node["window"].is_number_unsigned()) {
+        view.XWindow = node["window"].get<unsigned long>();
+    }
     return view;
 }
 
@@ -171,9 +174,9 @@ WaylandDesktop::WaylandDesktop(double scale) : scale_(scale) {
         out << "output HEADLESS-1 mode " << std::lround(OutputWidth * scale) << "x"
             << std::lround(OutputHeight * scale) << " position 0 0 scale " << Number(scale)
             << "\n"
-            // Xwayland from the start and for good: started lazily, it ends with its last
-            // client, and wlroots starts it again only where it had run for five seconds, so
-            // that a second X11 game could find nothing answering.
+            // Xwayland starts with sway, as it is up on a desktop long before a game falls
+            // back to it, rather than on the game's first X11 connection: that connection
+            // would otherwise race Xwayland's own start-up.
             << "xwayland force\n"
             << "default_border normal\n"
             << "default_floating_border normal\n"
@@ -449,7 +452,7 @@ void WaylandGame::Drag(Button button, Point from, Point to) {
     const auto moveTo = [&](int32_t x, int32_t y) {
         desktop_.MovePointer(view->Content.Left + x + 0.5, view->Content.Top + y + 0.5);
     };
-    moveTo(from.X, from.Y);
+    PointAt(*view, from);
     std::this_thread::sleep_for(SettleDelay);
     desktop_.PressButton(button);
     std::this_thread::sleep_for(SettleDelay);
@@ -464,6 +467,22 @@ void WaylandGame::Drag(Button button, Point from, Point to) {
     std::this_thread::sleep_for(SettleDelay);
     desktop_.ReleaseButton(button);
     desktop_.MovePointerAway();
+}
+
+void WaylandGame::PointAt(const WaylandView& view, Point at) {
+    const auto moveTo = [&](double dx) {
+        desktop_.MovePointer(view.Content.Left + at.X + 0.5 + dx, view.Content.Top + at.Y + 0.5);
+    };
+    // Xwayland keeps its own pointer where it last saw it. Where an earlier game's window stood
+    // there, the new window takes that pointer as its own as it maps, and Xwayland then answers
+    // the first motion onto it with a leave: a press after it reaches no window at all, though
+    // Xwayland's server still reports its pointer on the window. The second motion enters it.
+    // Both lie within the same client pixel, so a native window sees only where the drag starts.
+    if (view.XWindow != 0) {
+        moveTo(0.25);
+    }
+    // sway has sent the window the pointer's entry by the time it answers the move.
+    moveTo(0);
 }
 
 std::string WaylandGame::WaitUntil(const Check& check, milliseconds limit) {

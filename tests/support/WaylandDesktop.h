@@ -28,6 +28,7 @@ struct WaylandView {
     int32_t TitleBarHeight = 0;  // of the title bar that sway draws, 0 where none
     bool Floating = false;
     pid_t Pid = 0;
+    unsigned long XWindow = 0;  // an X11 client's window on Xwayland, 0 for a native one
 };
 
 // One sway on a headless output of the given scale, with its own user and runtime folder, and
@@ -121,6 +122,9 @@ public:
     std::string WaitForCaption(const std::string& caption);
 
 private:
+    // Moves the pointer to a point of the client area and returns once the game's window has it.
+    void PointAt(const WaylandView& view, Point at);
+
     WaylandDesktop& desktop_;
     std::unique_ptr<ChildProcess> process_;
     std::optional<Screenshot> lastPicture_;
