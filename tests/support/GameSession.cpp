@@ -65,7 +65,7 @@ GameSession::GameSession(const VirtualDisplay& display, const Settings& settings
         return;
     }
     const std::string failure =
-        ended ? "the game ended before its window appeared: " + ended->Describe()
+        ended ? "the game ended before its window appeared: " + DescribeEarlyEnd(*process_, *ended)
               : "no visible window named Kostibal appeared " + Within(GameLimit);
     process_.reset();
     AwaitGameShutdown(env_);
