@@ -5,6 +5,7 @@
 // Each test installs into a copy of the prepared Wine prefix of its own, thrown away after it,
 // so that no test sees another's install and the prepared prefix stays as it was made.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -73,14 +74,23 @@ std::ostream& operator<<(std::ostream& os, const RegistryValue& v) {
     return os << v.Type << " " << v.Data;
 }
 
+// A new folder in the temporary one, named after name: two runs of the tests at once, in one
+// build folder or two, never meet in it.
+fs::path TemporaryFolder(const std::string& name) {
+    std::string folder = (fs::temp_directory_path() / ("kostibal-" + name + "-XXXXXX")).string();
+    if (mkdtemp(folder.data()) == nullptr) {
+        throw std::runtime_error("cannot make a temporary folder for " + name);
+    }
+    return folder;
+}
+
 // A Wine prefix of the test's own, copied from the prepared one.
 class Prefix {
 public:
     explicit Prefix(const std::string& name)
-        : root_(fs::absolute(fs::path("setup-prefixes") / name)),
+        : folder_(TemporaryFolder("setup-" + name)),
+          root_(folder_ / "prefix"),
           env_(Environment::Inherited()) {
-        fs::remove_all(root_);
-        fs::create_directories(root_.parent_path());
         const CommandResult copy =
             RunCommand({"/bin/cp", "-a", "--reflink=auto", KOSTIBAL_WINEPREFIX, root_.string()},
                        Environment::Inherited(), CommandLimit);
@@ -115,9 +125,12 @@ public:
         profile_ = TrimLineEnd(profile_);
     }
     ~Prefix() {
+        // Gone before its prefix is: a server left running would serve the next prefix made
+        // under the same inode number, by which Wine finds a prefix's server.
         Server({"-k"});
+        Server({"-w"});
         std::error_code ignored;
-        fs::remove_all(root_, ignored);
+        fs::remove_all(folder_, ignored);
     }
     Prefix(const Prefix&) = delete;
     Prefix& operator=(const Prefix&) = delete;
@@ -208,6 +221,7 @@ private:
         return key;
     }
 
+    fs::path folder_;
     fs::path root_;
     Environment env_;
     std::string localAppData_;
