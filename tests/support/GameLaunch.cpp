@@ -172,9 +172,19 @@ const std::string& WinePrefix() {
 
 }  // namespace
 
-std::vector<std::string> GameCommand(const std::string& program) {
-    return {KOSTIBAL_WINE64, program};
+// Debian's wine64 runs without Wine's preloader, so nothing holds the address of Windows'
+// shared user data (0x7ffe0000) before the C library's heap is placed, and the kernel places
+// the heap of wine64, which is loaded at 0x7d000000, anywhere in the gigabyte above it: now and
+// then over that address. Wine, or the desktop process it starts, then ends with "failed to map
+// the shared user data" and status 1, as a game of the suite did about once in a hundred
+// starts. Without the randomization of the layout the heap follows the program, well below it.
+std::vector<std::string> WineCommand(const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv{KOSTIBAL_SETARCH, "--addr-no-randomize", KOSTIBAL_WINE64};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return argv;
 }
+
+std::vector<std::string> GameCommand(const std::string& program) { return WineCommand({program}); }
 
 void PrepareGameEnvironment(Environment& env) {
     // SDL's Windows driver is the only one there; Wine draws through X11 itself.
@@ -204,8 +214,8 @@ void SetLauncherDensity(int dpi) {
     env.Unset("DISPLAY");
     AwaitGameShutdown(env);
     const CommandResult set =
-        RunCommand({KOSTIBAL_WINE64, "reg", "add", "HKCU\\Control Panel\\Desktop", "/v",
-                    "LogPixels", "/t", "REG_DWORD", "/d", std::to_string(dpi), "/f"},
+        RunCommand(WineCommand({"reg", "add", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels",
+                                "/t", "REG_DWORD", "/d", std::to_string(dpi), "/f"}),
                    env, ServerShutdownLimit);
     if (!set.Exit.Exited || set.Exit.Code != 0) {
         throw std::runtime_error("cannot set Wine's LogPixels to " + std::to_string(dpi) + ": " +

@@ -49,6 +49,11 @@ inline constexpr Point FrameOffset{0, 0};
 
 // The command line that starts the game's executable program.
 std::vector<std::string> GameCommand(const std::string& program);
+#ifdef KOSTIBAL_E2E_WINE
+// The command line that runs wine64 with arguments (a Windows program and its own), in an
+// address space laid out as Wine needs it.
+std::vector<std::string> WineCommand(const std::vector<std::string>& arguments);
+#endif
 // Adds what the game's launcher needs to env (Wine: this program's own copy of the prepared
 // prefix, made at the first call and removed at exit, so that no other run shares its server
 // or its registry; Wine's errors on, its other debug output off).

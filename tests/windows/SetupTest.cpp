@@ -8,6 +8,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -76,7 +77,11 @@ std::ostream& operator<<(std::ostream& os, const RegistryValue& v) {
 
 // A new folder in the temporary one, named after name: two runs of the tests at once, in one
 // build folder or two, never meet in it.
-fs::path TemporaryFolder(const std::string& name) {
+fs::path TemporaryFolder(std::string name) {
+    // A parameterised test's name has slashes.
+    std::replace_if(
+        name.begin(), name.end(),
+        [](char c) { return std::isalnum(static_cast<unsigned char>(c)) == 0; }, '-');
     std::string folder = (fs::temp_directory_path() / ("kostibal-" + name + "-XXXXXX")).string();
     if (mkdtemp(folder.data()) == nullptr) {
         throw std::runtime_error("cannot make a temporary folder for " + name);
@@ -154,9 +159,7 @@ public:
     // Runs a Windows program to its end; returns its standard output.
     CommandResult Wine(const std::vector<std::string>& arguments,
                        const Environment* env = nullptr) const {
-        std::vector<std::string> argv{KOSTIBAL_WINE64};
-        argv.insert(argv.end(), arguments.begin(), arguments.end());
-        return RunCommand(argv, env ? *env : env_, CommandLimit);
+        return RunCommand(WineCommand(arguments), env ? *env : env_, CommandLimit);
     }
     // Runs a command line through cmd, from a batch file, so that Wine quotes nothing anew.
     std::string Cmd(const std::string& line) const {
@@ -509,7 +512,7 @@ TEST_P(SetupLanguageTest, TheWelcomePageSpeaksTheSystemsLanguage) {
     Environment env = prefix.Env();
     env.Set("DISPLAY", display.Name());
     env.Set("LC_ALL", GetParam().Locale);
-    ChildProcess setup({KOSTIBAL_WINE64, KOSTIBAL_SETUP}, env, Output::Discard, Output::Discard);
+    ChildProcess setup(WineCommand({KOSTIBAL_SETUP}), env, Output::Discard, Output::Discard);
 
     WindowId window = 0;
     PollUntil(
