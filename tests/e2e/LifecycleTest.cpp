@@ -148,6 +148,9 @@ TEST_P(NoDisplayTest, FailsWithOneLineOnStandardError) {
     // The game picks its video driver itself.
     env.Unset("SDL_VIDEODRIVER");
     env.Unset("WAYLAND_DISPLAY");
+    // What is counted is the game's own word: Wine's errors about the missing display, which
+    // its launcher otherwise shows, are not the game's.
+    env.Set("WINEDEBUG", "-all");
     if (GetParam().Runtime == RuntimeDir::Unset) {
         env.Unset("XDG_RUNTIME_DIR");
     } else {
@@ -166,6 +169,26 @@ INSTANTIATE_TEST_SUITE_P(Unreachable, NoDisplayTest,
                          [](const ::testing::TestParamInfo<NoDisplay>& info) {
                              return std::string(info.param.Name);
                          });
+
+// A game that ends before its window appears is reported with how it ended and what it said,
+// which is all there is to tell a failed start by.
+TEST(EarlyEndTest, TheFailureCarriesTheStatusAndStandardError) {
+    VirtualDisplay display;
+    GameSession::Settings settings;
+    settings.Variables = {{"DISPLAY", UnusedDisplayName()}};
+    settings.Errors = Output::Capture;
+    try {
+        GameSession game(display, settings);
+        FAIL() << "a window appeared on a display that is not there";
+    } catch (const std::runtime_error& failure) {
+        const std::string message = failure.what();
+        const std::string told =
+            "the game ended before its window appeared: exit code 1; its standard error:\n";
+        EXPECT_EQ(message.rfind(told, 0), 0u) << message;
+        // The game's own line, among whatever its launcher said about the missing display.
+        EXPECT_NE(message.find("kostibal: ", told.size()), std::string::npos) << message;
+    }
+}
 
 // With a display but a video driver SDL does not know, the game cannot start: it says why in
 // one line and, where the platform shows start-up failures in a box, waits for its OK.

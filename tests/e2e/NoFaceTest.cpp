@@ -1,9 +1,11 @@
 // With no typeface installed at all the game says so once and plays on without label text.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <string>
 
 #include "BoardPicture.h"
 #include "GameSession.h"
@@ -16,8 +18,10 @@ TEST(NoFaceTest, WarnsOnceAndStillPlays) {
     if (!GameFindsFacesThroughFontconfig) {
         GTEST_SKIP() << "this build does not look for faces through fontconfig";
     }
-    // A fontconfig configuration that names no font directory.
-    const std::string config = ::testing::TempDir() + "kostibal-no-fonts.conf";
+    // A fontconfig configuration that names no font directory; named after this process, as a
+    // run of the suite beside this one writes its own.
+    const std::string config =
+        ::testing::TempDir() + "kostibal-no-fonts-" + std::to_string(getpid()) + ".conf";
     std::ofstream(config) << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
     VirtualDisplay display;
     GameSession game(display, {{{"FONTCONFIG_FILE", config}}, Output::Capture});

@@ -49,14 +49,25 @@ inline constexpr Point FrameOffset{0, 0};
 
 // The command line that starts the game's executable program.
 std::vector<std::string> GameCommand(const std::string& program);
-// Adds what the game's launcher needs to env (Wine: its prefix, its debug output off).
+#ifdef KOSTIBAL_E2E_WINE
+// The command line that runs wine64 with arguments (a Windows program and its own), in an
+// address space laid out as Wine needs it.
+std::vector<std::string> WineCommand(const std::vector<std::string>& arguments);
+#endif
+// Adds what the game's launcher needs to env (Wine: this program's own copy of the prepared
+// prefix, made at the first call and removed at exit, so that no other run shares its server
+// or its registry; Wine's errors on, its other debug output off).
 void PrepareGameEnvironment(Environment& env);
 // Sets the density, in dots per inch, that the launcher gives the game's next start (Wine: the
 // desktop's LogPixels, read when its server starts, so the server is let go first); throws
 // std::logic_error where the launcher has none, as on X11, whose density is the desktop's.
 void SetLauncherDensity(int dpi);
 // Waits, within a bound, for whatever the game's run left behind to end as well (Wine: its
-// server, which outlives the program for a while); the next test then starts from nothing.
+// server, which outlives the program for a while, and is ended should it outlive the bound);
+// the next test then starts from nothing.
 void AwaitGameShutdown(const Environment& env);
+// Why a started game ended before it was seen, for a failure message: its status, and what it
+// wrote on standard error where that was captured (Wine's own errors among it).
+std::string DescribeEarlyEnd(ChildProcess& game, const ExitStatus& status);
 
 }  // namespace kostibal::e2e

@@ -130,10 +130,10 @@ GameSession::GameSession(const VirtualDisplay& display, const Settings& settings
         return;
     }
     std::string failure =
-        ended ? "the game ended before its window appeared: " + ended->Describe()
+        ended ? "the game ended before its window appeared: " + DescribeEarlyEnd(*process_, *ended)
               : "no visible window named Kostibal appeared " + Within(GameLimit);
-    if (settings.Errors == Output::Capture) {
-        failure += "; its standard error: \"" + process_->CapturedErr() + "\"";
+    if (!ended && !process_->CapturedErr().empty()) {
+        failure += "; its standard error so far:\n" + process_->CapturedErr();
     }
     process_.reset();
     AwaitGameShutdown(env_);

@@ -5,8 +5,10 @@
 // Each test installs into a copy of the prepared Wine prefix of its own, thrown away after it,
 // so that no test sees another's install and the prepared prefix stays as it was made.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -73,14 +75,27 @@ std::ostream& operator<<(std::ostream& os, const RegistryValue& v) {
     return os << v.Type << " " << v.Data;
 }
 
+// A new folder in the temporary one, named after name: two runs of the tests at once, in one
+// build folder or two, never meet in it.
+fs::path TemporaryFolder(std::string name) {
+    // A parameterised test's name has slashes.
+    std::replace_if(
+        name.begin(), name.end(),
+        [](char c) { return std::isalnum(static_cast<unsigned char>(c)) == 0; }, '-');
+    std::string folder = (fs::temp_directory_path() / ("kostibal-" + name + "-XXXXXX")).string();
+    if (mkdtemp(folder.data()) == nullptr) {
+        throw std::runtime_error("cannot make a temporary folder for " + name);
+    }
+    return folder;
+}
+
 // A Wine prefix of the test's own, copied from the prepared one.
 class Prefix {
 public:
     explicit Prefix(const std::string& name)
-        : root_(fs::absolute(fs::path("setup-prefixes") / name)),
+        : folder_(TemporaryFolder("setup-" + name)),
+          root_(folder_ / "prefix"),
           env_(Environment::Inherited()) {
-        fs::remove_all(root_);
-        fs::create_directories(root_.parent_path());
         const CommandResult copy =
             RunCommand({"/bin/cp", "-a", "--reflink=auto", KOSTIBAL_WINEPREFIX, root_.string()},
                        Environment::Inherited(), CommandLimit);
@@ -115,9 +130,12 @@ public:
         profile_ = TrimLineEnd(profile_);
     }
     ~Prefix() {
+        // Gone before its prefix is: a server left running would serve the next prefix made
+        // under the same inode number, by which Wine finds a prefix's server.
         Server({"-k"});
+        Server({"-w"});
         std::error_code ignored;
-        fs::remove_all(root_, ignored);
+        fs::remove_all(folder_, ignored);
     }
     Prefix(const Prefix&) = delete;
     Prefix& operator=(const Prefix&) = delete;
@@ -141,9 +159,7 @@ public:
     // Runs a Windows program to its end; returns its standard output.
     CommandResult Wine(const std::vector<std::string>& arguments,
                        const Environment* env = nullptr) const {
-        std::vector<std::string> argv{KOSTIBAL_WINE64};
-        argv.insert(argv.end(), arguments.begin(), arguments.end());
-        return RunCommand(argv, env ? *env : env_, CommandLimit);
+        return RunCommand(WineCommand(arguments), env ? *env : env_, CommandLimit);
     }
     // Runs a command line through cmd, from a batch file, so that Wine quotes nothing anew.
     std::string Cmd(const std::string& line) const {
@@ -208,6 +224,7 @@ private:
         return key;
     }
 
+    fs::path folder_;
     fs::path root_;
     Environment env_;
     std::string localAppData_;
@@ -495,7 +512,7 @@ TEST_P(SetupLanguageTest, TheWelcomePageSpeaksTheSystemsLanguage) {
     Environment env = prefix.Env();
     env.Set("DISPLAY", display.Name());
     env.Set("LC_ALL", GetParam().Locale);
-    ChildProcess setup({KOSTIBAL_WINE64, KOSTIBAL_SETUP}, env, Output::Discard, Output::Discard);
+    ChildProcess setup(WineCommand({KOSTIBAL_SETUP}), env, Output::Discard, Output::Discard);
 
     WindowId window = 0;
     PollUntil(
