@@ -11,9 +11,12 @@
 
 namespace kostibal::e2e {
 
+// Every wait for the game gives up after GameLimit (stretched by TimeFactor()): a bound on a hang,
+// far beyond what anything takes. A slide at scale 2 drawn in software has taken nearly ten
+// seconds on a machine with four busy jobs a core.
 #ifdef KOSTIBAL_E2E_WINE
 // Wine starts its server and its desktop process before the game's own start-up.
-inline constexpr milliseconds GameLimit{20000};
+inline constexpr milliseconds GameLimit{90000};
 // A Windows program has no handler for SIGTERM or SIGINT: the signal ends it at once, past the
 // way out that the close box takes, so there is no clean exit to look for.
 inline constexpr bool GameEndsCleanlyOnSignals = false;
@@ -32,7 +35,7 @@ inline constexpr bool FatalErrorsShowABox = true;
 // draws it, as on this Xvfb: Wine's border of 3 pixels, and its caption above the top border.
 inline constexpr Point FrameOffset{3, 22};
 #else
-inline constexpr milliseconds GameLimit{10000};
+inline constexpr milliseconds GameLimit{60000};
 inline constexpr bool GameEndsCleanlyOnSignals = true;
 inline constexpr bool GameFindsFacesThroughFontconfig = true;
 // SDL's box needs zenity or the X server's core fonts; without either the game shows its own.

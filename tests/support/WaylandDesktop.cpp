@@ -31,12 +31,14 @@ constexpr const char* DesktopUser = "kostibal-wayland";
 // bar, with its place on the output a whole number of device pixels at 1.5 too.
 constexpr int32_t OutputWidth = 800;
 constexpr int32_t OutputHeight = 640;
-constexpr milliseconds CommandLimit{10000};
-constexpr milliseconds StartLimit{10000};
+constexpr milliseconds CommandLimit{30000};
+constexpr milliseconds StartLimit{30000};
 // A native window waits for EGL, which brings up Mesa's software driver: sanitized, on a busy
 // machine, that alone has passed ten seconds. A bound against a hang, not a measure.
-constexpr milliseconds WindowLimit{30000};
-constexpr milliseconds PollInterval{20};
+constexpr milliseconds WindowLimit{60000};
+// Each look at the desktop starts swaymsg and grim, which a busy machine must make room for
+// beside the game and sway.
+constexpr milliseconds PollInterval{50};
 // Pointer moves are spaced out in time, so that the game receives each as its own motion event,
 // as it would from a hand on a mouse.
 constexpr int32_t DragStep = 10;
