@@ -298,6 +298,15 @@ void WebSession::Drag(Button button, Point from, Point to) {
     Release(button);
 }
 
+void WebSession::HoldFrames() { Call(R"({"cmd":"holdFrames"})", CommandLimit); }
+
+WebSession::HeldFrames WebSession::StepFrames(int count) {
+    const json reply = Call(json{{"cmd", "stepFrames"}, {"count", count}}.dump(), CommandLimit).Body;
+    return {reply.at("ran").get<std::vector<int>>(), reply.at("asked").get<int>()};
+}
+
+void WebSession::ReleaseFrames() { Call(R"({"cmd":"releaseFrames"})", CommandLimit); }
+
 std::vector<WebSession::Dialog> WebSession::Dialogs() {
     // Held here: a range-for over a member of the temporary reply would outlive it.
     const json reply = Call(R"({"cmd":"dialogs"})", CommandLimit).Body;

@@ -10,7 +10,8 @@
 // others: storage, caches, workers, emulation); otherwise the driver starts a browser of its own.
 //
 // Commands ({"cmd": ...}): the page: "start", "title", "layout", "screen", "evaluate",
-// "grab", "dialogs", "errors"; the pointer: "down", "move", "up", "lose", "touch"; offline and
+// "grab", "dialogs", "errors"; its animation frames: "holdFrames", "stepFrames",
+// "releaseFrames"; the pointer: "down", "move", "up", "lose", "touch"; offline and
 // installed: "worker", "reload", "offline", "serve", "update", "leave", "manifest",
 // "insecure"; the host: "moduleType"; the benchmarks: "cpu", "blank", "frames", "firstVisit"; and "quit". Pointer and
 // touch points are in board pixels (start's "board" gives the board's size) and may lie
@@ -75,6 +76,72 @@ async function launch() {
     browser = await launchChromium(profile, { defaultViewport });
     page = (await browser.pages())[0] ?? (await browser.newPage());
   }
+  await prepare(page);
+}
+
+// Runs in every page before its own scripts: the page's animation frames pass through
+// window.requestAnimationFrame, which the driver can hold (a callback that comes due waits
+// instead of running), let through one frame at a time, and release. The game's loop makes one
+// pass per frame, so that while they are held the page takes input in and does nothing with it.
+// Plain script, no DevTools call: any browser that puppeteer drives runs it alike.
+function holdableFrames() {
+  if (window.kostibalFrames) {
+    return;
+  }
+  const request = window.requestAnimationFrame.bind(window);
+  const cancel = window.cancelAnimationFrame.bind(window);
+  const frames = { held: false, last: 0, pending: new Map(), waiting: [] };
+  window.kostibalFrames = frames;
+  window.requestAnimationFrame = (callback) => {
+    const id = ++frames.last;
+    frames.pending.set(id, request((time) => {
+      frames.pending.delete(id);
+      if (frames.held) {
+        frames.waiting.push({ id, callback });
+      } else {
+        callback(time);
+      }
+    }));
+    return id;
+  };
+  window.cancelAnimationFrame = (id) => {
+    if (frames.pending.has(id)) {
+      cancel(frames.pending.get(id));
+      frames.pending.delete(id);
+    }
+    frames.waiting = frames.waiting.filter((w) => w.id !== id);
+  };
+  // count frames, each a real one of the browser's, in which the callbacks that had come due
+  // run; resolves to how many ran in each and how many the page has asked for since.
+  frames.step = async (count) => {
+    const ran = [];
+    for (let i = 0; i < count; ++i) {
+      ran.push(await new Promise((done) => {
+        request((time) => {
+          const due = frames.waiting.splice(0);
+          for (const w of due) {
+            w.callback(time);
+          }
+          done(due.length);
+        });
+      }));
+    }
+    return { ran, asked: frames.pending.size + frames.waiting.length };
+  };
+  frames.release = () => {
+    frames.held = false;
+    for (const { id, callback } of frames.waiting.splice(0)) {
+      frames.pending.set(id, request((time) => {
+        frames.pending.delete(id);
+        callback(time);
+      }));
+    }
+  };
+}
+
+// A new page, made ready for the tests before anything loads in it.
+async function prepare(page) {
+  await page.evaluateOnNewDocument(holdableFrames);
   watch(page);
 }
 
@@ -301,7 +368,7 @@ function siteBytes(folder) {
 async function moduleType(command) {
   const fresh = await browser.createBrowserContext();
   const next = await fresh.newPage();
-  watch(next);
+  await prepare(next);
   const session = await next.createCDPSession();
   session.on('Fetch.requestPaused', (paused) => {
     const headers = paused.responseHeaders.map((header) => (
@@ -369,6 +436,18 @@ const handlers = {
     return {};
   },
   frames,
+  // The page's animation frames held, let through one at a time, and released (holdableFrames).
+  holdFrames: async () => {
+    await page.evaluate(() => {
+      window.kostibalFrames.held = true;
+    });
+    return {};
+  },
+  stepFrames: async (c) => page.evaluate((count) => window.kostibalFrames.step(count), c.count),
+  releaseFrames: async () => {
+    await page.evaluate(() => window.kostibalFrames.release());
+    return {};
+  },
   // Waits for the page's service worker to be active; reloads once when this visit installed
   // it, as it then does not control the page yet.
   worker: async () => {
