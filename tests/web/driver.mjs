@@ -486,11 +486,16 @@ const handlers = {
     });
     return { refused };
   },
-  // The server serves another folder (another build of the site) at the same address.
+  // The server serves another folder (another build of the site) at the same address, the
+  // port held throughout; the browser's open connections are cut, so that it asks anew. Once
+  // offline, the server listens again on the port it had.
   serve: async (c) => {
-    const { port } = server.address();
-    await handlers.offline();
-    server = await serve(resolve(c.folder), port);
+    if (server.listening) {
+      await server.serveFolder(resolve(c.folder));
+      server.closeAllConnections();
+    } else {
+      server = await serve(resolve(c.folder), Number(new URL(server.url).port));
+    }
     return {};
   },
   // The page looks for a new worker (as every visit does) and waits until it is installed,
