@@ -107,6 +107,8 @@ WebSession::WebSession(const Settings& settings) {
     if (settings.OwnBrowser) {
         environment.Unset("KOSTIBAL_WEB_BROWSER");
     }
+    // The driver's limits, and puppeteer's, are stretched as ours are, the build's factor too.
+    environment.Set("KOSTIBAL_TEST_TIME_FACTOR", std::to_string(TimeFactor()));
     // The child's end stays open across exec under its own number; ours does not leak into it.
     try {
         driver_ = std::make_unique<ChildProcess>(

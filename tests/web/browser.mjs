@@ -17,7 +17,7 @@ import { fileURLToPath } from 'node:url';
 
 import puppeteer from 'puppeteer-core';
 
-import { chromium, launchChromium } from './chromium.mjs';
+import { chromium, launchChromium, puppeteerLimits, stretched } from './chromium.mjs';
 
 const [command, file, watchedText] = process.argv.slice(2);
 if (!['start', 'stop', 'host'].includes(command) || !file) {
@@ -25,7 +25,7 @@ if (!['start', 'stop', 'host'].includes(command) || !file) {
   process.exit(2);
 }
 
-const StartLimit = 60000;
+const StartLimit = stretched(60000);
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const alive = (pid) => {
   try {
@@ -43,11 +43,11 @@ async function stopBrowser() {
   const { endpoint, host } = named();
   // Nothing of any page is needed to close the browser.
   const browser = await puppeteer.connect({ browserWSEndpoint: endpoint, defaultViewport: null,
-    targetFilter: () => false });
+    targetFilter: () => false, protocolTimeout: puppeteerLimits.protocolTimeout });
   // The default context is the browser's own.
   const left = browser.browserContexts().length - 1;
   await browser.close();
-  for (const limit = Date.now() + 15000; alive(host); await sleep(50)) {
+  for (const limit = Date.now() + stretched(15000); alive(host); await sleep(50)) {
     if (Date.now() > limit) {
       process.kill(host, 'SIGKILL');
       throw new Error(`the browser's host (pid ${host}) did not end`);

@@ -28,7 +28,7 @@ import { PNG } from 'pngjs';
 import puppeteer from 'puppeteer-core';
 
 import { serve } from '../../tools/web/serve.mjs';
-import { chromium, launchChromium } from './chromium.mjs';
+import { chromium, launchChromium, puppeteerLimits, stretched } from './chromium.mjs';
 import { firstVisit as measureFirstVisit } from './first-visit.mjs';
 
 const [site, fdText, scaleText = '1', sizeText = '640x720', kind = 'desktop'] =
@@ -69,7 +69,8 @@ async function launch() {
     const { endpoint } = JSON.parse(readFileSync(shared, 'utf8'));
     // Only the contexts this driver makes are its own: the other tests' pages are left alone.
     browser = await puppeteer.connect({ browserWSEndpoint: endpoint, defaultViewport,
-      targetFilter: (target) => target.browserContext().id !== undefined });
+      targetFilter: (target) => target.browserContext().id !== undefined,
+      protocolTimeout: puppeteerLimits.protocolTimeout });
     context = await browser.createBrowserContext();
     page = await context.newPage();
   } else {
@@ -141,6 +142,7 @@ function holdableFrames() {
 
 // A new page, made ready for the tests before anything loads in it.
 async function prepare(page) {
+  page.setDefaultTimeout(puppeteerLimits.timeout);
   await page.evaluateOnNewDocument(holdableFrames);
   watch(page);
 }
@@ -209,7 +211,7 @@ async function start(command) {
   // The program has started once the page's loading line has gone (it goes once the board's
   // first frame is shown, or gives way to what the program says went wrong).
   await page.waitForFunction(() => document.getElementById('status').textContent !== 'Načítá se…',
-    { timeout: 60000 });
+    { timeout: stretched(60000) });
   return { ...(await layout()), scale: deviceScale };
 }
 
@@ -313,7 +315,7 @@ async function frames(command) {
   const started = Date.now();
   pointer = at(command.to);
   await mouse('mouseMoved', 'none');
-  await page.waitForFunction((t) => document.title !== t, { polling: 'raf', timeout: 10000 }, before);
+  await page.waitForFunction((t) => document.title !== t, { polling: 'raf', timeout: stretched(10000) }, before);
   const elapsed = Date.now() - started;
   const count = await page.evaluate(() => {
     window.kostibalFrames.running = false;
@@ -451,13 +453,13 @@ const handlers = {
   // Waits for the page's service worker to be active; reloads once when this visit installed
   // it, as it then does not control the page yet.
   worker: async () => {
-    const state = () => page.evaluate(async () => {
+    const state = () => page.evaluate(async (ms) => {
       const limit = new Promise((_, reject) => setTimeout(
-        () => reject(new Error('no service worker became active')), 10000));
+        () => reject(new Error('no service worker became active')), ms));
       const registration = await Promise.race([navigator.serviceWorker.ready, limit]);
       return { controlled: navigator.serviceWorker.controller !== null,
         scope: registration.scope, caches: await caches.keys() };
-    });
+    }, stretched(10000));
     const first = await state();
     if (first.controlled) {
       return { ...first, reloaded: false };
@@ -533,7 +535,7 @@ const handlers = {
     });
     await workers.send('ServiceWorker.enable');
     await page.goto('about:blank');
-    const limit = Date.now() + 10000;
+    const limit = Date.now() + stretched(10000);
     while ([...versions.values()].includes('installed') ||
       ![...versions.values()].includes('activated')) {
       if (Date.now() > limit) {
@@ -594,7 +596,7 @@ const handlers = {
     });
     await page.goto(origin, { waitUntil: 'load' });
     await page.waitForFunction(() => document.getElementById('status').textContent !== 'Načítá se…',
-      { timeout: 60000 });
+      { timeout: stretched(60000) });
     canvas = (await layout()).canvas;
     return page.evaluate(() => ({ url: location.href, secure: window.isSecureContext,
       workerApi: 'serviceWorker' in navigator }));
