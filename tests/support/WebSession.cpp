@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -27,6 +28,8 @@ using nlohmann::json;
 // Starting Chromium and loading the page can take a while on a busy machine.
 constexpr milliseconds StartLimit{60000};
 constexpr milliseconds CommandLimit{15000};
+// The driver closes its page, or its browser, before it ends.
+constexpr milliseconds QuitLimit{10000};
 // As GameSession::Drag paces xdotool.
 constexpr int32_t DragStep = 10;
 constexpr milliseconds MoveDelay{15};
@@ -143,7 +146,10 @@ WebSession::~WebSession() {
         const std::string quit = "{\"cmd\":\"quit\"}\n";
         (void)!write(socket_, quit.data(), quit.size());
         // The driver closes the browser and exits; Stop() only steps in when it does not.
-        driver_->WaitFor(milliseconds(10000));
+        if (!driver_->WaitFor(QuitLimit)) {
+            std::fprintf(stderr, "the web driver did not end %s after quit; stopped: %s\n",
+                         Within(QuitLimit).c_str(), driver_->Stop().Describe().c_str());
+        }
         close(socket_);
     }
 }
@@ -171,9 +177,11 @@ std::string WebSession::ReadLine(milliseconds limit) {
         char buffer[65536];
         const ssize_t n = read(socket_, buffer, sizeof buffer);
         if (n <= 0) {
-            const std::optional<ExitStatus> status = driver_->WaitFor(milliseconds(2000));
-            throw std::runtime_error("the web driver ended" +
-                                     (status ? " with " + status->Describe() : std::string()));
+            // What it wrote on its standard error is in this test's output already (inherited).
+            const std::optional<ExitStatus> status = driver_->WaitFor(QuitLimit);
+            throw std::runtime_error(
+                status ? "the web driver ended with " + status->Describe()
+                       : "the web driver closed its socket and had not ended " + Within(QuitLimit));
         }
         pending_.append(buffer, static_cast<size_t>(n));
     }

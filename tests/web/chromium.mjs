@@ -38,3 +38,21 @@ export function launchChromium(userDataDir, options = {}) {
   });
 }
 
+// How the browser ends, should it end before it is closed: resolves to a report of its exit
+// status and the last of what it wrote on its standard error, which is otherwise lost (puppeteer
+// keeps it to itself), or to null once closing() has been called before it ended.
+export function watchEnd(browser) {
+  const child = browser.process();
+  let said = '';
+  child.stderr?.on('data', (chunk) => {
+    said = (said + chunk).slice(-20000);
+  });
+  let closing = false;
+  const ended = new Promise((done) => {
+    child.once('exit', (code, signal) => {
+      done(closing ? null : `Chromium (pid ${child.pid}) ended early with ${
+        signal ? `signal ${signal}` : `exit code ${code}`}; its standard error:\n${said}`);
+    });
+  });
+  return { ended, closing: () => { closing = true; } };
+}

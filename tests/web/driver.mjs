@@ -28,7 +28,7 @@ import { PNG } from 'pngjs';
 import puppeteer from 'puppeteer-core';
 
 import { serve } from '../../tools/web/serve.mjs';
-import { chromium, launchChromium, puppeteerLimits, stretched } from './chromium.mjs';
+import { chromium, launchChromium, puppeteerLimits, stretched, watchEnd } from './chromium.mjs';
 import { firstVisit as measureFirstVisit } from './first-visit.mjs';
 
 const [site, fdText, scaleText = '1', sizeText = '640x720', kind = 'desktop'] =
@@ -60,6 +60,11 @@ let buttons = 0;  // the mouse buttons held, as MouseEvent.buttons counts them
 let pointer = [0, 0];
 const dialogs = [];
 const errors = [];
+// A browser that ends before the driver is done with it: how it ended, and what it said on its
+// standard error, for every command that fails afterwards (see watchBrowser).
+let ended = null;
+let stopping = false;
+let closingBrowser = () => {};
 
 async function launch() {
   server = await serve(resolve(site));
@@ -71,13 +76,43 @@ async function launch() {
     browser = await puppeteer.connect({ browserWSEndpoint: endpoint, defaultViewport,
       targetFilter: (target) => target.browserContext().id !== undefined,
       protocolTimeout: puppeteerLimits.protocolTimeout });
+    const { host } = JSON.parse(readFileSync(shared, 'utf8'));
+    browser.on('disconnected', () => {
+      if (!stopping) {
+        ended ??= sharedBrowserEnd(host);
+      }
+    });
     context = await browser.createBrowserContext();
     page = await context.newPage();
   } else {
     browser = await launchChromium(profile, { defaultViewport });
+    const end = watchEnd(browser);
+    closingBrowser = end.closing;
+    browser.on('disconnected', () => {
+      if (!stopping) {
+        ended ??= end.ended;
+      }
+    });
     page = (await browser.pages())[0] ?? (await browser.newPage());
   }
   await prepare(page);
+}
+
+// The shared browser's host notes in its log how the browser ended, then ends itself.
+async function sharedBrowserEnd(host) {
+  const log = `${shared}.log`;
+  for (const limit = Date.now() + stretched(15000); Date.now() < limit; await sleep(50)) {
+    try {
+      process.kill(host, 0);
+    } catch {
+      break;
+    }
+  }
+  try {
+    return `the shared browser went away; its host's log (${log}):\n${readFileSync(log, 'utf8')}`;
+  } catch (error) {
+    return `the shared browser went away, and its host's log cannot be read: ${error.message}`;
+  }
 }
 
 // Runs in every page before its own scripts: the page's animation frames pass through
@@ -604,12 +639,15 @@ const handlers = {
 };
 
 async function stop() {
+  stopping = true;
+  closingBrowser();
   if (shared) {
     await context?.close().catch(() => {});
     await browser?.disconnect().catch(() => {});
   } else {
     await browser?.close().catch(() => {});
-    rmSync(profile, { recursive: true, force: true });
+    // Once a browser has been killed, its helper processes may still write there a moment.
+    rmSync(profile, { recursive: true, force: true, maxRetries: 10 });
   }
   server?.close();
   for (const other of otherServers.values()) {
@@ -655,7 +693,8 @@ async function main() {
     try {
       answer({ ok: true, ...(await handler(command)) });
     } catch (error) {
-      answer({ ok: false, error: String(error.message ?? error) });
+      const end = ended && await ended;
+      answer({ ok: false, error: String(error.message ?? error) + (end ? `\n${end}` : '') });
     }
   }
   // The socket closed (the test ended, or died) or quit was asked: nothing may stay behind.
