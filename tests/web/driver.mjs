@@ -61,7 +61,7 @@ let pointer = [0, 0];
 const dialogs = [];
 const errors = [];
 // A browser that ends before the driver is done with it: how it ended, and what it said on its
-// standard error, for every command that fails afterwards (see watchBrowser).
+// standard error, for every command that fails afterwards (see launch).
 let ended = null;
 let stopping = false;
 let closingBrowser = () => {};
@@ -71,12 +71,11 @@ async function launch() {
   const defaultViewport = { width: viewWidth, height: viewHeight, deviceScaleFactor: deviceScale,
     isMobile: phone, hasTouch: phone };
   if (shared) {
-    const { endpoint } = JSON.parse(readFileSync(shared, 'utf8'));
+    const { endpoint, host } = JSON.parse(readFileSync(shared, 'utf8'));
     // Only the contexts this driver makes are its own: the other tests' pages are left alone.
     browser = await puppeteer.connect({ browserWSEndpoint: endpoint, defaultViewport,
       targetFilter: (target) => target.browserContext().id !== undefined,
       protocolTimeout: puppeteerLimits.protocolTimeout });
-    const { host } = JSON.parse(readFileSync(shared, 'utf8'));
     browser.on('disconnected', () => {
       if (!stopping) {
         ended ??= sharedBrowserEnd(host);
