@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -27,6 +28,8 @@ using nlohmann::json;
 // Starting Chromium and loading the page can take a while on a busy machine.
 constexpr milliseconds StartLimit{60000};
 constexpr milliseconds CommandLimit{15000};
+// The driver closes its page, or its browser, before it ends.
+constexpr milliseconds QuitLimit{10000};
 // As GameSession::Drag paces xdotool.
 constexpr int32_t DragStep = 10;
 constexpr milliseconds MoveDelay{15};
@@ -107,6 +110,8 @@ WebSession::WebSession(const Settings& settings) {
     if (settings.OwnBrowser) {
         environment.Unset("KOSTIBAL_WEB_BROWSER");
     }
+    // The driver's limits, and puppeteer's, are stretched as ours are, the build's factor too.
+    environment.Set("KOSTIBAL_TEST_TIME_FACTOR", std::to_string(TimeFactor()));
     // The child's end stays open across exec under its own number; ours does not leak into it.
     try {
         driver_ = std::make_unique<ChildProcess>(
@@ -141,7 +146,10 @@ WebSession::~WebSession() {
         const std::string quit = "{\"cmd\":\"quit\"}\n";
         (void)!write(socket_, quit.data(), quit.size());
         // The driver closes the browser and exits; Stop() only steps in when it does not.
-        driver_->WaitFor(milliseconds(10000));
+        if (!driver_->WaitFor(QuitLimit)) {
+            std::fprintf(stderr, "the web driver did not end %s after quit; stopped: %s\n",
+                         Within(QuitLimit).c_str(), driver_->Stop().Describe().c_str());
+        }
         close(socket_);
     }
 }
@@ -169,9 +177,11 @@ std::string WebSession::ReadLine(milliseconds limit) {
         char buffer[65536];
         const ssize_t n = read(socket_, buffer, sizeof buffer);
         if (n <= 0) {
-            const std::optional<ExitStatus> status = driver_->WaitFor(milliseconds(2000));
-            throw std::runtime_error("the web driver ended" +
-                                     (status ? " with " + status->Describe() : std::string()));
+            // What it wrote on its standard error is in this test's output already (inherited).
+            const std::optional<ExitStatus> status = driver_->WaitFor(QuitLimit);
+            throw std::runtime_error(
+                status ? "the web driver ended with " + status->Describe()
+                       : "the web driver closed its socket and had not ended " + Within(QuitLimit));
         }
         pending_.append(buffer, static_cast<size_t>(n));
     }
@@ -297,6 +307,15 @@ void WebSession::Drag(Button button, Point from, Point to) {
     std::this_thread::sleep_for(SettleDelay);
     Release(button);
 }
+
+void WebSession::HoldFrames() { Call(R"({"cmd":"holdFrames"})", CommandLimit); }
+
+WebSession::HeldFrames WebSession::StepFrames(int count) {
+    const json reply = Call(json{{"cmd", "stepFrames"}, {"count", count}}.dump(), CommandLimit).Body;
+    return {reply.at("ran").get<std::vector<int>>(), reply.at("asked").get<int>()};
+}
+
+void WebSession::ReleaseFrames() { Call(R"({"cmd":"releaseFrames"})", CommandLimit); }
 
 std::vector<WebSession::Dialog> WebSession::Dialogs() {
     // Held here: a range-for over a member of the temporary reply would outlive it.

@@ -107,6 +107,16 @@ public:
     // returns once the page has laid itself out anew.
     void ChangeScreen(const Settings& settings);
 
+    // The page's animation frames: held, so that its loop makes no pass and input waits in the
+    // program's queue; let through count at a time while held; released.
+    struct HeldFrames {
+        std::vector<int> Ran;  // the callbacks that ran in each frame let through
+        int Asked = 0;         // those asked for since, held for the next frame
+    };
+    void HoldFrames();
+    HeldFrames StepFrames(int count);
+    void ReleaseFrames();
+
     // Every box the page has shown so far; each was accepted as soon as it showed.
     std::vector<Dialog> Dialogs();
     // Uncaught errors and lines the page wrote to the console as errors.

@@ -79,6 +79,26 @@ test('nothing outside the folder is served, and a malformed address is refused',
   assert.equal((await get('/')).status, 200);
 });
 
+test('another folder served takes the place of the first at the same address', async () => {
+  const other = mkdtempSync(join(tmpdir(), 'kostibal-serve-'));
+  try {
+    writeFileSync(join(other, 'index.html'), '<!doctype html><title>Next</title>');
+    await server.serveFolder(other);
+    assert.equal(server.address().port, port);
+    const next = await get('/');
+    assert.equal(next.status, 200);
+    assert.equal(next.body.toString(), '<!doctype html><title>Next</title>');
+    // Nothing of the first folder is left to be served.
+    assert.equal((await get('/icons/kostibal-192.png')).status, 404);
+    await assert.rejects(server.serveFolder(join(other, 'missing')), /is not a folder/);
+    assert.equal((await get('/')).body.toString(), '<!doctype html><title>Next</title>');
+  } finally {
+    await server.serveFolder(folder);
+    rmSync(other, { recursive: true, force: true });
+  }
+  assert.deepEqual((await get('/icons/kostibal-192.png')).body, icon);
+});
+
 test.after(() => {
   server.close();
   rmSync(folder, { recursive: true, force: true });

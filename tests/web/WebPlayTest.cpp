@@ -92,15 +92,24 @@ TEST_F(WebStartTest, ADragReleasedBelowTheBoardEndsThere) {
 // A press while a slide runs is ignored: the slide ends on the grid and counts once, and the
 // drag that followed the press moves nothing.
 TEST_F(WebStartTest, PressDuringASlideIsIgnored) {
+    // With the page's animation frames held its loop makes no pass: the drags below wait in the
+    // program's queue until frames are let through, so that the second press is taken in while
+    // the slide is known to be under way, however slowly the machine runs.
+    Page().HoldFrames();
     Page().Press(Button::Left, {154, 354});
     Page().MoveTo({154, 420});  // out of Image7: its slide down starts
     Page().Release(Button::Left);
-    Page().Press(Button::Left, {254, 354});
-    // The page handles input in order and a slide takes 20 frames: a title still without a
-    // count means the press above reached the game while Image7 was under way.
+    // The first pass takes the drag in and starts the slide, each later one takes a step of its
+    // 20. An idle loop pauses itself and asks for no frame: one that still asks is sliding.
+    constexpr int Passes = 5;
+    const WebSession::HeldFrames slid = Page().StepFrames(Passes);
+    ASSERT_EQ(slid.Ran, std::vector<int>(Passes, 1)) << "the loop did not make a pass a frame";
+    ASSERT_EQ(slid.Asked, 1) << "the loop stopped asking for frames: the slide has ended";
     ASSERT_EQ(Page().Caption(), "Kostibal") << "the slide ended before the second press";
+    Page().Press(Button::Left, {254, 354});
     Page().MoveTo({254, 460});
     Page().Release(Button::Left);
+    Page().ReleaseFrames();
 
     const Screenshot image7Down = AfterSlide(StartPicture(), Start("Image7").Bounds, {104, 404});
     EXPECT_EQ(Page().WaitUntil(Shows("Kostibal: 1", image7Down)), "");

@@ -102,8 +102,11 @@ TEST_F(PhonePage, ThePageNeitherScrollsNorZoomsUnderTheBoard) {
         Page().Touch("touchEnd", {});
         std::this_thread::sleep_for(milliseconds(60));
     }
+    // The browser hands the taps' gestures to the page in order with the touches that follow
+    // them: the witness's slide takes its twenty frames or more after a zoom or scroll they set
+    // off has begun, and each of those frames brings the page the compositor's new scale and
+    // scroll, so that by the time the witness shows one would be under way.
     ExpectOnlyTheWitnessSlid();
-    std::this_thread::sleep_for(milliseconds(500));  // a zoom would be under way by now
     const WebSession::PageLayout after = Page().Layout();
     EXPECT_EQ(after.ScrollX, before.ScrollX);
     EXPECT_EQ(after.ScrollY, before.ScrollY);

@@ -17,7 +17,7 @@ import { fileURLToPath } from 'node:url';
 
 import puppeteer from 'puppeteer-core';
 
-import { chromium, launchChromium } from './chromium.mjs';
+import { chromium, launchChromium, puppeteerLimits, stretched, watchEnd } from './chromium.mjs';
 
 const [command, file, watchedText] = process.argv.slice(2);
 if (!['start', 'stop', 'host'].includes(command) || !file) {
@@ -25,7 +25,7 @@ if (!['start', 'stop', 'host'].includes(command) || !file) {
   process.exit(2);
 }
 
-const StartLimit = 60000;
+const StartLimit = stretched(60000);
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const alive = (pid) => {
   try {
@@ -41,13 +41,15 @@ const named = () => JSON.parse(readFileSync(file, 'utf8'));
 // the contexts that the drivers left open in it.
 async function stopBrowser() {
   const { endpoint, host } = named();
-  // Nothing of any page is needed to close the browser.
+  // Nothing of any page is needed to count the contexts.
   const browser = await puppeteer.connect({ browserWSEndpoint: endpoint, defaultViewport: null,
-    targetFilter: () => false });
+    targetFilter: () => false, protocolTimeout: puppeteerLimits.protocolTimeout });
   // The default context is the browser's own.
   const left = browser.browserContexts().length - 1;
-  await browser.close();
-  for (const limit = Date.now() + 15000; alive(host); await sleep(50)) {
+  await browser.disconnect();
+  // The host closes it, knowing then that the browser's end was asked for.
+  process.kill(host, 'SIGTERM');
+  for (const limit = Date.now() + stretched(15000); alive(host); await sleep(50)) {
     if (Date.now() > limit) {
       process.kill(host, 'SIGKILL');
       throw new Error(`the browser's host (pid ${host}) did not end`);
@@ -92,14 +94,17 @@ async function hold() {
   const watched = Number(watchedText);
   const profile = mkdtempSync(join(tmpdir(), 'kostibal-chromium-'));
   let browser;
+  let end;
   let finishing = false;
   const finish = async (code) => {
     if (finishing) {
       return;
     }
     finishing = true;
+    end?.closing();
     await browser?.close().catch(() => {});
-    rmSync(profile, { recursive: true, force: true });
+    // Once a browser has been killed, its helper processes may still write there a moment.
+    rmSync(profile, { recursive: true, force: true, maxRetries: 10 });
     try {
       if (named().host === process.pid) {
         rmSync(file, { force: true });
@@ -121,7 +126,16 @@ async function hold() {
     await finish(1);
     return;
   }
-  browser.on('disconnected', () => finish(0));
+  // A browser that ends by itself (it crashed, it was killed) is reported in the log, which
+  // the drivers and stop show (see ended in driver.mjs).
+  end = watchEnd(browser);
+  browser.on('disconnected', async () => {
+    const report = finishing ? null : await end.ended;
+    if (report) {
+      console.error(report);
+    }
+    finish(report ? 1 : 0);
+  });
   setInterval(() => {
     if (!alive(watched)) {
       console.error(`process ${watched} has ended: the browser goes with it`);
@@ -145,6 +159,12 @@ if (command === 'start') {
     }
   } catch (error) {
     console.error(`no browser to stop: ${error.message}`);
+    // How the browser ended, where its host could tell.
+    try {
+      console.error(readFileSync(`${file}.log`, 'utf8'));
+    } catch {
+      // No log: the browser was never started.
+    }
     process.exit(1);
   }
 } else {

@@ -10,7 +10,8 @@
 // others: storage, caches, workers, emulation); otherwise the driver starts a browser of its own.
 //
 // Commands ({"cmd": ...}): the page: "start", "title", "layout", "screen", "evaluate",
-// "grab", "dialogs", "errors"; the pointer: "down", "move", "up", "lose", "touch"; offline and
+// "grab", "dialogs", "errors"; its animation frames: "holdFrames", "stepFrames",
+// "releaseFrames"; the pointer: "down", "move", "up", "lose", "touch"; offline and
 // installed: "worker", "reload", "offline", "serve", "update", "leave", "manifest",
 // "insecure"; the host: "moduleType"; the benchmarks: "cpu", "blank", "frames", "firstVisit"; and "quit". Pointer and
 // touch points are in board pixels (start's "board" gives the board's size) and may lie
@@ -27,7 +28,7 @@ import { PNG } from 'pngjs';
 import puppeteer from 'puppeteer-core';
 
 import { serve } from '../../tools/web/serve.mjs';
-import { chromium, launchChromium } from './chromium.mjs';
+import { chromium, launchChromium, puppeteerLimits, stretched, watchEnd } from './chromium.mjs';
 import { firstVisit as measureFirstVisit } from './first-visit.mjs';
 
 const [site, fdText, scaleText = '1', sizeText = '640x720', kind = 'desktop'] =
@@ -59,22 +60,124 @@ let buttons = 0;  // the mouse buttons held, as MouseEvent.buttons counts them
 let pointer = [0, 0];
 const dialogs = [];
 const errors = [];
+// A browser that ends before the driver is done with it: how it ended, and what it said on its
+// standard error, for every command that fails afterwards (see launch).
+let ended = null;
+let stopping = false;
+let closingBrowser = () => {};
 
 async function launch() {
   server = await serve(resolve(site));
   const defaultViewport = { width: viewWidth, height: viewHeight, deviceScaleFactor: deviceScale,
     isMobile: phone, hasTouch: phone };
   if (shared) {
-    const { endpoint } = JSON.parse(readFileSync(shared, 'utf8'));
+    const { endpoint, host } = JSON.parse(readFileSync(shared, 'utf8'));
     // Only the contexts this driver makes are its own: the other tests' pages are left alone.
     browser = await puppeteer.connect({ browserWSEndpoint: endpoint, defaultViewport,
-      targetFilter: (target) => target.browserContext().id !== undefined });
+      targetFilter: (target) => target.browserContext().id !== undefined,
+      protocolTimeout: puppeteerLimits.protocolTimeout });
+    browser.on('disconnected', () => {
+      if (!stopping) {
+        ended ??= sharedBrowserEnd(host);
+      }
+    });
     context = await browser.createBrowserContext();
     page = await context.newPage();
   } else {
     browser = await launchChromium(profile, { defaultViewport });
+    const end = watchEnd(browser);
+    closingBrowser = end.closing;
+    browser.on('disconnected', () => {
+      if (!stopping) {
+        ended ??= end.ended;
+      }
+    });
     page = (await browser.pages())[0] ?? (await browser.newPage());
   }
+  await prepare(page);
+}
+
+// The shared browser's host notes in its log how the browser ended, then ends itself.
+async function sharedBrowserEnd(host) {
+  const log = `${shared}.log`;
+  for (const limit = Date.now() + stretched(15000); Date.now() < limit; await sleep(50)) {
+    try {
+      process.kill(host, 0);
+    } catch {
+      break;
+    }
+  }
+  try {
+    return `the shared browser went away; its host's log (${log}):\n${readFileSync(log, 'utf8')}`;
+  } catch (error) {
+    return `the shared browser went away, and its host's log cannot be read: ${error.message}`;
+  }
+}
+
+// Runs in every page before its own scripts: the page's animation frames pass through
+// window.requestAnimationFrame, which the driver can hold (a callback that comes due waits
+// instead of running), let through one frame at a time, and release. The game's loop makes one
+// pass per frame, so that while they are held the page takes input in and does nothing with it.
+// Plain script, no DevTools call: any browser that puppeteer drives runs it alike.
+function holdableFrames() {
+  if (window.kostibalFrames) {
+    return;
+  }
+  const request = window.requestAnimationFrame.bind(window);
+  const cancel = window.cancelAnimationFrame.bind(window);
+  const frames = { held: false, last: 0, pending: new Map(), waiting: [] };
+  window.kostibalFrames = frames;
+  window.requestAnimationFrame = (callback) => {
+    const id = ++frames.last;
+    frames.pending.set(id, request((time) => {
+      frames.pending.delete(id);
+      if (frames.held) {
+        frames.waiting.push({ id, callback });
+      } else {
+        callback(time);
+      }
+    }));
+    return id;
+  };
+  window.cancelAnimationFrame = (id) => {
+    if (frames.pending.has(id)) {
+      cancel(frames.pending.get(id));
+      frames.pending.delete(id);
+    }
+    frames.waiting = frames.waiting.filter((w) => w.id !== id);
+  };
+  // count frames, each a real one of the browser's, in which the callbacks that had come due
+  // run; resolves to how many ran in each and how many the page has asked for since.
+  frames.step = async (count) => {
+    const ran = [];
+    for (let i = 0; i < count; ++i) {
+      ran.push(await new Promise((done) => {
+        request((time) => {
+          const due = frames.waiting.splice(0);
+          for (const w of due) {
+            w.callback(time);
+          }
+          done(due.length);
+        });
+      }));
+    }
+    return { ran, asked: frames.pending.size + frames.waiting.length };
+  };
+  frames.release = () => {
+    frames.held = false;
+    for (const { id, callback } of frames.waiting.splice(0)) {
+      frames.pending.set(id, request((time) => {
+        frames.pending.delete(id);
+        callback(time);
+      }));
+    }
+  };
+}
+
+// A new page, made ready for the tests before anything loads in it.
+async function prepare(page) {
+  page.setDefaultTimeout(puppeteerLimits.timeout);
+  await page.evaluateOnNewDocument(holdableFrames);
   watch(page);
 }
 
@@ -142,7 +245,7 @@ async function start(command) {
   // The program has started once the page's loading line has gone (it goes once the board's
   // first frame is shown, or gives way to what the program says went wrong).
   await page.waitForFunction(() => document.getElementById('status').textContent !== 'Načítá se…',
-    { timeout: 60000 });
+    { timeout: stretched(60000) });
   return { ...(await layout()), scale: deviceScale };
 }
 
@@ -246,7 +349,7 @@ async function frames(command) {
   const started = Date.now();
   pointer = at(command.to);
   await mouse('mouseMoved', 'none');
-  await page.waitForFunction((t) => document.title !== t, { polling: 'raf', timeout: 10000 }, before);
+  await page.waitForFunction((t) => document.title !== t, { polling: 'raf', timeout: stretched(10000) }, before);
   const elapsed = Date.now() - started;
   const count = await page.evaluate(() => {
     window.kostibalFrames.running = false;
@@ -301,7 +404,7 @@ function siteBytes(folder) {
 async function moduleType(command) {
   const fresh = await browser.createBrowserContext();
   const next = await fresh.newPage();
-  watch(next);
+  await prepare(next);
   const session = await next.createCDPSession();
   session.on('Fetch.requestPaused', (paused) => {
     const headers = paused.responseHeaders.map((header) => (
@@ -369,16 +472,28 @@ const handlers = {
     return {};
   },
   frames,
+  // The page's animation frames held, let through one at a time, and released (holdableFrames).
+  holdFrames: async () => {
+    await page.evaluate(() => {
+      window.kostibalFrames.held = true;
+    });
+    return {};
+  },
+  stepFrames: async (c) => page.evaluate((count) => window.kostibalFrames.step(count), c.count),
+  releaseFrames: async () => {
+    await page.evaluate(() => window.kostibalFrames.release());
+    return {};
+  },
   // Waits for the page's service worker to be active; reloads once when this visit installed
   // it, as it then does not control the page yet.
   worker: async () => {
-    const state = () => page.evaluate(async () => {
+    const state = () => page.evaluate(async (ms) => {
       const limit = new Promise((_, reject) => setTimeout(
-        () => reject(new Error('no service worker became active')), 10000));
+        () => reject(new Error('no service worker became active')), ms));
       const registration = await Promise.race([navigator.serviceWorker.ready, limit]);
       return { controlled: navigator.serviceWorker.controller !== null,
         scope: registration.scope, caches: await caches.keys() };
-    });
+    }, stretched(10000));
     const first = await state();
     if (first.controlled) {
       return { ...first, reloaded: false };
@@ -407,11 +522,16 @@ const handlers = {
     });
     return { refused };
   },
-  // The server serves another folder (another build of the site) at the same address.
+  // The server serves another folder (another build of the site) at the same address, the
+  // port held throughout; the browser's open connections are cut, so that it asks anew. Once
+  // offline, the server listens again on the port it had.
   serve: async (c) => {
-    const { port } = server.address();
-    await handlers.offline();
-    server = await serve(resolve(c.folder), port);
+    if (server.listening) {
+      await server.serveFolder(resolve(c.folder));
+      server.closeAllConnections();
+    } else {
+      server = await serve(resolve(c.folder), Number(new URL(server.url).port));
+    }
     return {};
   },
   // The page looks for a new worker (as every visit does) and waits until it is installed,
@@ -449,7 +569,7 @@ const handlers = {
     });
     await workers.send('ServiceWorker.enable');
     await page.goto('about:blank');
-    const limit = Date.now() + 10000;
+    const limit = Date.now() + stretched(10000);
     while ([...versions.values()].includes('installed') ||
       ![...versions.values()].includes('activated')) {
       if (Date.now() > limit) {
@@ -510,7 +630,7 @@ const handlers = {
     });
     await page.goto(origin, { waitUntil: 'load' });
     await page.waitForFunction(() => document.getElementById('status').textContent !== 'Načítá se…',
-      { timeout: 60000 });
+      { timeout: stretched(60000) });
     canvas = (await layout()).canvas;
     return page.evaluate(() => ({ url: location.href, secure: window.isSecureContext,
       workerApi: 'serviceWorker' in navigator }));
@@ -518,12 +638,15 @@ const handlers = {
 };
 
 async function stop() {
+  stopping = true;
+  closingBrowser();
   if (shared) {
     await context?.close().catch(() => {});
     await browser?.disconnect().catch(() => {});
   } else {
     await browser?.close().catch(() => {});
-    rmSync(profile, { recursive: true, force: true });
+    // Once a browser has been killed, its helper processes may still write there a moment.
+    rmSync(profile, { recursive: true, force: true, maxRetries: 10 });
   }
   server?.close();
   for (const other of otherServers.values()) {
@@ -569,7 +692,8 @@ async function main() {
     try {
       answer({ ok: true, ...(await handler(command)) });
     } catch (error) {
-      answer({ ok: false, error: String(error.message ?? error) });
+      const end = ended && await ended;
+      answer({ ok: false, error: String(error.message ?? error) + (end ? `\n${end}` : '') });
     }
   }
   // The socket closed (the test ended, or died) or quit was asked: nothing may stay behind.

@@ -5,6 +5,7 @@
 // browser shows what the draw made. Times are in milliseconds from the navigation, on the
 // page's own clock; with them come the page's performance marks (its steps of the start), when
 // each of its files came in, and the bytes its requests took on the wire.
+import { puppeteerLimits, stretched } from './chromium.mjs';
 
 // Runs in the page ahead of its own scripts: marks when the program's module is first asked to
 // be compiled and when it has been instantiated, and notes the first draw and the frame that
@@ -42,6 +43,7 @@ export async function firstVisit(browser, url, phone) {
   const context = await browser.createBrowserContext();
   try {
     const visit = await context.newPage();
+    visit.setDefaultTimeout(puppeteerLimits.timeout);
     await visit.setViewport({ width: phone.width, height: phone.height,
       deviceScaleFactor: phone.density, isMobile: true, hasTouch: true });
     await visit.evaluateOnNewDocument(watchStart);
@@ -50,7 +52,7 @@ export async function firstVisit(browser, url, phone) {
     let wire = 0;
     network.on('Network.loadingFinished', (e) => { wire += e.encodedDataLength; });
     await visit.goto(url, { waitUntil: 'load' });
-    await visit.waitForFunction(() => window.kostibalFirstFrame !== undefined, { timeout: 60000 });
+    await visit.waitForFunction(() => window.kostibalFirstFrame !== undefined, { timeout: stretched(60000) });
     const timeline = await visit.evaluate(() => ({
       firstDrawMs: window.kostibalFirstDraw,
       firstFrameMs: window.kostibalFirstFrame,

@@ -28,13 +28,21 @@ const Types = {
 // What is worth compressing: everything but the icons, which PNG compresses already.
 const Compressible = new Set(['.html', '.js', '.wasm', '.txt', '.data', '.webmanifest']);
 
-// Starts serving folder; resolves to the server once it listens, with its URL.
-export async function serve(folder, port = 0) {
+// folder as an absolute path; throws when it is no folder.
+async function folderPath(folder) {
   const root = resolve(folder);
   const info = await stat(root).catch(() => null);
   if (!info || !info.isDirectory()) {
     throw new Error(`${folder} is not a folder`);
   }
+  return root;
+}
+
+// Starts serving folder; resolves to the server once it listens, with its URL, and with
+// serveFolder(other), which serves another folder from then on at the same address: the port
+// is held throughout, so that nothing else on the machine can take it in between.
+export async function serve(folder, port = 0) {
+  let root = await folderPath(folder);
   const compressed = new Map();  // gzipped bodies by their files' tags
   const server = createServer(async (request, response) => {
     let path;
@@ -86,6 +94,9 @@ export async function serve(folder, port = 0) {
     server.listen(port, '127.0.0.1', resolveListen);
   });
   server.url = `http://127.0.0.1:${server.address().port}/`;
+  server.serveFolder = async (other) => {
+    root = await folderPath(other);
+  };
   return server;
 }
 
