@@ -30,8 +30,7 @@ std::string Number(int32_t n) { return std::to_string(n); }
 // of its own, so that the events it asks for pile up nowhere else.
 class TopLevelWatch {
 public:
-    explicit TopLevelWatch(const std::string& displayName)
-        : x_(XOpenDisplay(displayName.c_str())) {
+    explicit TopLevelWatch(const std::string& displayName) : x_(XOpenDisplay(displayName.c_str())) {
         if (x_ == nullptr) {
             throw std::runtime_error("cannot connect to the X server on " + displayName);
         }
@@ -82,7 +81,7 @@ public:
             // tell the latter (no pidfd), the game is looked at again every few milliseconds.
             pollfd fds[2] = {{ConnectionNumber(x_), POLLIN, 0}, {processFd, POLLIN, 0}};
             const int wait = processFd >= 0 ? static_cast<int>(left.count())
-                                             : static_cast<int>(std::min<long>(left.count(), 20));
+                                            : static_cast<int>(std::min<long>(left.count(), 20));
             poll(fds, processFd >= 0 ? 2 : 1, wait);
         }
     }
@@ -150,7 +149,16 @@ Point GameSession::ScreenOrigin() const {
     int rootX = 0;
     int rootY = 0;
     Window child;
-    XTranslateCoordinates(x, window_, DefaultRootWindow(x), 0, 0, &rootX, &rootY, &child);
+    XErrorTrap trap(x);
+    if (XTranslateCoordinates(x, window_, DefaultRootWindow(x), 0, 0, &rootX, &rootY, &child) ==
+            0 ||
+        trap.Failed()) {
+        const std::optional<ExitStatus> ended = process_->Poll();
+        throw std::runtime_error(
+            "the game's window is gone" +
+            (ended ? ": the game has ended: " + DescribeEarlyEnd(*process_, *ended)
+                   : std::string()));
+    }
     return {rootX, rootY};
 }
 
@@ -216,7 +224,12 @@ WindowId FindViewableWindow(XConnection* x, const std::string& title) {
     return found;
 }
 
-std::string GameSession::Caption() const { return WindowTitle(display_.Connection(), window_); }
+std::string GameSession::Caption() const {
+    // A game that has ended has taken its window with it: no title, where Xlib would otherwise
+    // end the whole test program before the wait could say how the game ended.
+    const XErrorTrap trap(display_.Connection());
+    return WindowTitle(display_.Connection(), window_);
+}
 
 std::optional<Screenshot> GameSession::Grab() const {
     return GrabWindow(display_.Connection(), window_);
@@ -271,11 +284,10 @@ std::string GameSession::WaitUntil(const Check& check, milliseconds limit) {
             std::optional<Screenshot> picture = Grab();
             return GameSight{Caption(), std::move(picture)};
         },
-        [this] { return process_->Poll(); }, check, limit, lastPicture_);
+        *process_, check, limit, lastPicture_);
 }
 
-std::string WaitUntilSeen(const std::function<GameSight()>& look,
-                          const std::function<std::optional<ExitStatus>()>& poll,
+std::string WaitUntilSeen(const std::function<GameSight()>& look, ChildProcess& game,
                           const GameSession::Check& check, milliseconds limit,
                           std::optional<Screenshot>& lastPicture) {
     std::string caption;
@@ -291,7 +303,7 @@ std::string WaitUntilSeen(const std::function<GameSight()>& look,
             if (complaint.empty()) {
                 return true;
             }
-            ended = poll();
+            ended = game.Poll();
             return ended.has_value();
         },
         limit, PollInterval);
@@ -299,7 +311,7 @@ std::string WaitUntilSeen(const std::function<GameSight()>& look,
         return complaint;
     }
     if (ended) {
-        return complaint + " (and the game has ended: " + ended->Describe() + ")";
+        return complaint + " (and the game has ended: " + DescribeEarlyEnd(game, *ended) + ")";
     }
     return complaint + " (caption \"" + caption + "\", after " +
            std::to_string(Stretched(limit).count()) + " ms)";

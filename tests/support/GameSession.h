@@ -86,11 +86,10 @@ struct GameSight {
 };
 
 // The wait behind WaitUntil, for a game on any desktop: looks at it with look until check is
-// satisfied or limit passes, and gives up early once poll reports the game's end. lastPicture
-// keeps the picture looked at last. Returns check's last complaint, with why the wait gave up,
-// or an empty string on success.
-std::string WaitUntilSeen(const std::function<GameSight()>& look,
-                          const std::function<std::optional<ExitStatus>()>& poll,
+// satisfied or limit passes, and gives up early once game has ended. lastPicture keeps the
+// picture looked at last. Returns check's last complaint, with why the wait gave up (the game's
+// status and captured standard error, where it ended), or an empty string on success.
+std::string WaitUntilSeen(const std::function<GameSight()>& look, ChildProcess& game,
                           const GameSession::Check& check, milliseconds limit,
                           std::optional<Screenshot>& lastPicture);
 

@@ -496,7 +496,7 @@ std::string WaylandGame::WaitUntil(const Check& check, milliseconds limit) {
             return GameSight{view ? view->Name : std::string(),
                              view ? desktop_.Grab(view->Content) : std::nullopt};
         },
-        [this] { return process_->Poll(); }, check, limit, lastPicture_);
+        *process_, check, limit, lastPicture_);
 }
 
 std::string WaylandGame::WaitForCaption(const std::string& caption) {
