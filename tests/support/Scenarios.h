@@ -63,6 +63,28 @@ inline constexpr std::array<NoSlide, 6> RefusedDrags{{
 // free whatever a refused drag did to Image7, and leaves every other piece in view.
 inline constexpr Slide WitnessSlide{"Image6Down", "Image6", {254, 354}, {254, 460}, {204, 404}};
 
+// How long a witness drag is given to show before it is made again: only the pace of the
+// repeats, never a verdict (see DragWitnessUntilItShows).
+inline constexpr milliseconds WitnessPace{3000};
+
+// Drags the witness until shows holds, within GameLimit; returns the last complaint, empty on
+// success. A drag onto an occupied cell or out of the field is refused only at the game's next
+// idle pass, and until then counts as a slide under way, during which a press is ignored: where
+// the game takes the witness's press in the same batch of events as such a drag, before any idle
+// pass, the witness is rightly ignored. It is therefore made again. However often it is made, it
+// slides Image6 once at most: once Image6 has slid, its press lands on the empty cell left behind,
+// and while Image6 slides, its press is ignored.
+template <typename Session>
+std::string DragWitnessUntilItShows(Session& session, const GameSession::Check& shows) {
+    const Clock::time_point deadline = Clock::now() + Stretched(GameLimit);
+    std::string complaint;
+    do {
+        session.Drag(Button::Left, WitnessSlide.From, WitnessSlide.To);
+        complaint = session.WaitUntil(shows, WitnessPace);
+    } while (!complaint.empty() && Clock::now() < deadline);
+    return complaint;
+}
+
 // The bodies of the tests that both suites make of the tables above. session is a GameSession or
 // a WebSession, start the picture it showed once the game had drawn its start position.
 
@@ -96,10 +118,9 @@ void ExpectNoChange(Session& session, const Screenshot& start, const NoSlide& dr
     // Nothing to wait for after a drag that does nothing, so a known slide follows it: the game
     // handles events in order, and once that slide shows, the drag above has been dealt with.
     // Had the drag moved or counted anything, the picture or the count would differ.
-    session.Drag(Button::Left, WitnessSlide.From, WitnessSlide.To);
     const Screenshot expected =
         AfterSlide(start, Start(WitnessSlide.Piece).Bounds, WitnessSlide.Landing);
-    EXPECT_EQ(session.WaitUntil(Shows("Kostibal: 1", expected)), "");
+    EXPECT_EQ(DragWitnessUntilItShows(session, Shows("Kostibal: 1", expected)), "");
     // A count that came late would show here.
     EXPECT_EQ(session.Caption(), "Kostibal: 1");
 }

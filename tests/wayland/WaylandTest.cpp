@@ -165,14 +165,13 @@ TEST_P(NativeWindowTest, ASlideCountsInTheTitle) {
 TEST_P(NativeWindowTest, ARefusedDragDoesNotCount) {
     // Image1 down into Image10, then the witness slide: only it counts.
     Game().Drag(Button::Left, {204, 104}, {204, 260});
-    Game().Drag(Button::Left, WitnessSlide.From, WitnessSlide.To);
     CellColours cells = StartCells();
     cells.emplace_back(Point{254, 454}, Blue.Face, "Image6 slid down");
     cells.emplace_back(Point{254, 354}, ButtonFace, "where Image6 was");
     std::erase_if(cells, [](const auto& cell) {
         return std::get<2>(cell) == "Image6" || std::get<2>(cell) == "the empty right cell";
     });
-    EXPECT_EQ(Game().WaitUntil(ShowsCells("Kostibal: 1", cells, Scale())), "");
+    EXPECT_EQ(DragWitnessUntilItShows(Game(), ShowsCells("Kostibal: 1", cells, Scale())), "");
     EXPECT_EQ(Game().Caption(), "Kostibal: 1");
 }
 
