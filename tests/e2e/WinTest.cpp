@@ -95,6 +95,13 @@ protected:
         Game().Drag(Button::Left, {ScaledLength(from.X, s), ScaledLength(from.Y, s)},
                     {ScaledLength(to.X, s), ScaledLength(to.Y, s)});
     }
+    // Pushes Image1 down over the exit until the box shows, within GameLimit; returns the box's
+    // window, 0 when none showed. Input made while a box is open is not for the board, and the
+    // game drops what is still waiting once its box has closed; WaitForGameBack cannot tell that
+    // moment exactly, so a push made just before it is dropped, rightly, and is made again.
+    // However often it is made, one box shows: a push while the box is open is dropped with it
+    // or, under the game's own box, ignored as a press during the slide that showed the box.
+    WindowId PushUntilTheBoxShows();
 };
 
 constexpr const char* BoxTitle = "Od kostibalu:";
@@ -105,11 +112,25 @@ GameSession::Check CaptionIs(std::string caption) {
     };
 }
 
+// How long a push is given to show its box before it is made again: the pace of the repeats,
+// never a verdict.
+constexpr milliseconds PushPace{3000};
+
 // Polls for the box's window; 0 when none appeared within the limit.
-WindowId WaitForBox(XConnection* x) {
+WindowId WaitForBox(XConnection* x, milliseconds limit) {
     WindowId box = 0;
-    PollUntil([&] { return (box = FindViewableWindow(x, BoxTitle)) != 0; }, GameLimit,
+    PollUntil([&] { return (box = FindViewableWindow(x, BoxTitle)) != 0; }, limit,
               milliseconds(50));
+    return box;
+}
+
+WindowId WinTest::PushUntilTheBoxShows() {
+    const Clock::time_point deadline = Clock::now() + Stretched(GameLimit);
+    WindowId box = 0;
+    do {
+        DragDesign({204, 404}, {204, 520});
+        box = WaitForBox(Xvfb().Connection(), PushPace);
+    } while (box == 0 && Clock::now() < deadline);
     return box;
 }
 
@@ -267,8 +288,7 @@ TEST_P(WinTest, WayOutGreetsTheWinningPushAndPlayGoesOn) {
     for (int push = 1; push <= 2; ++push) {
         SCOPED_TRACE(push);
         // The push down over the exit: greeted, refused, not counted.
-        DragDesign({204, 404}, {204, 520});
-        const WindowId box = WaitForBox(Xvfb().Connection());
+        const WindowId box = PushUntilTheBoxShows();
         ASSERT_NE(box, 0u) << "no window titled \"" << BoxTitle << "\" appeared";
         if (GetParam().OwnBox && push == 1) {
             CoverTheLeftColumnWhileTheBoxIsOpen(Game(), Xvfb().Connection(), pieces, Scale());
@@ -304,8 +324,7 @@ TEST_P(WinTest, WayOutGreetsTheWinningPushAndPlayGoesOn) {
     }
     Slide(pieces, last.Piece, last.DLeft, last.DTop);
     ASSERT_EQ(Game().WaitUntil(CaptionIs("Kostibal: " + std::to_string(count + 2))), "");
-    DragDesign({204, 404}, {204, 520});
-    const WindowId box = WaitForBox(Xvfb().Connection());
+    const WindowId box = PushUntilTheBoxShows();
     ASSERT_NE(box, 0u) << "no window titled \"" << BoxTitle << "\" appeared";
     // Waits are bounded generously, as checks that nothing hangs; the benchmarks time the end.
     Game().Process().Signal(SIGTERM);
