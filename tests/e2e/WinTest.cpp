@@ -112,10 +112,6 @@ GameSession::Check CaptionIs(std::string caption) {
     };
 }
 
-// How long a push is given to show its box before it is made again: the pace of the repeats,
-// never a verdict.
-constexpr milliseconds PushPace{3000};
-
 // Polls for the box's window; 0 when none appeared within the limit.
 WindowId WaitForBox(XConnection* x, milliseconds limit) {
     WindowId box = 0;
@@ -125,12 +121,12 @@ WindowId WaitForBox(XConnection* x, milliseconds limit) {
 }
 
 WindowId WinTest::PushUntilTheBoxShows() {
-    const Clock::time_point deadline = Clock::now() + Stretched(GameLimit);
     WindowId box = 0;
-    do {
-        DragDesign({204, 404}, {204, 520});
-        box = WaitForBox(Xvfb().Connection(), PushPace);
-    } while (box == 0 && Clock::now() < deadline);
+    RepeatUntilShown([&] { DragDesign({204, 404}, {204, 520}); },
+                     [&](milliseconds pace) {
+                         return (box = WaitForBox(Xvfb().Connection(), pace)) != 0;
+                     },
+                     GameLimit);
     return box;
 }
 

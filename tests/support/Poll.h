@@ -75,4 +75,24 @@ bool PollUntil(Predicate&& holds, milliseconds limit, milliseconds step) {
     return PollUntil(std::forward<Predicate>(holds), Clock::now() + Stretched(limit), step);
 }
 
+// How long one try is given to show before it is made again: the pace of RepeatUntilShown's
+// repeats, never a verdict.
+inline constexpr milliseconds RepeatPace{3000};
+
+// Calls act, then shown(RepeatPace), again and again until shown returns true or limit, stretched
+// by TimeFactor(), has passed; returns whether it held. For an input that the game may rightly
+// drop where the test cannot see the moment at which it would be taken, and that does its work
+// once however often it is made: the caller says why both hold.
+template <typename Act, typename Shown>
+bool RepeatUntilShown(Act&& act, Shown&& shown, milliseconds limit) {
+    const Clock::time_point deadline = Clock::now() + Stretched(limit);
+    do {
+        act();
+        if (shown(RepeatPace)) {
+            return true;
+        }
+    } while (Clock::now() < deadline);
+    return false;
+}
+
 }  // namespace kostibal::e2e

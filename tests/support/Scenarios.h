@@ -63,10 +63,6 @@ inline constexpr std::array<NoSlide, 6> RefusedDrags{{
 // free whatever a refused drag did to Image7, and leaves every other piece in view.
 inline constexpr Slide WitnessSlide{"Image6Down", "Image6", {254, 354}, {254, 460}, {204, 404}};
 
-// How long a witness drag is given to show before it is made again: only the pace of the
-// repeats, never a verdict (see DragWitnessUntilItShows).
-inline constexpr milliseconds WitnessPace{3000};
-
 // Drags the witness until shows holds, within GameLimit; returns the last complaint, empty on
 // success. A drag onto an occupied cell or out of the field is refused only at the game's next
 // idle pass, and until then counts as a slide under way, during which a press is ignored: where
@@ -76,12 +72,13 @@ inline constexpr milliseconds WitnessPace{3000};
 // and while Image6 slides, its press is ignored.
 template <typename Session>
 std::string DragWitnessUntilItShows(Session& session, const GameSession::Check& shows) {
-    const Clock::time_point deadline = Clock::now() + Stretched(GameLimit);
     std::string complaint;
-    do {
-        session.Drag(Button::Left, WitnessSlide.From, WitnessSlide.To);
-        complaint = session.WaitUntil(shows, WitnessPace);
-    } while (!complaint.empty() && Clock::now() < deadline);
+    RepeatUntilShown([&] { session.Drag(Button::Left, WitnessSlide.From, WitnessSlide.To); },
+                     [&](milliseconds pace) {
+                         complaint = session.WaitUntil(shows, pace);
+                         return complaint.empty();
+                     },
+                     GameLimit);
     return complaint;
 }
 

@@ -450,10 +450,6 @@ void WaylandGame::Drag(Button button, Point from, Point to) {
     if (!view) {
         throw std::runtime_error("the game's window is gone");
     }
-    // The middle of the client pixel, which at a fractional scale lies between device pixels.
-    const auto moveTo = [&](int32_t x, int32_t y) {
-        desktop_.MovePointer(view->Content.Left + x + 0.5, view->Content.Top + y + 0.5);
-    };
     PointAt(*view, from);
     std::this_thread::sleep_for(SettleDelay);
     desktop_.PressButton(button);
@@ -463,7 +459,7 @@ void WaylandGame::Drag(Button button, Point from, Point to) {
     const int32_t steps =
         std::max(1, (std::max(std::abs(dx), std::abs(dy)) + DragStep - 1) / DragStep);
     for (int32_t i = 1; i <= steps; ++i) {
-        moveTo(from.X + dx * i / steps, from.Y + dy * i / steps);
+        MoveWithin(*view, {from.X + dx * i / steps, from.Y + dy * i / steps});
         std::this_thread::sleep_for(MoveDelay);
     }
     std::this_thread::sleep_for(SettleDelay);
@@ -471,20 +467,22 @@ void WaylandGame::Drag(Button button, Point from, Point to) {
     desktop_.MovePointerAway();
 }
 
+void WaylandGame::MoveWithin(const WaylandView& view, Point at, double nudge) {
+    // The middle of the client pixel, which at a fractional scale lies between device pixels.
+    desktop_.MovePointer(view.Content.Left + at.X + 0.5 + nudge, view.Content.Top + at.Y + 0.5);
+}
+
 void WaylandGame::PointAt(const WaylandView& view, Point at) {
-    const auto moveTo = [&](double dx) {
-        desktop_.MovePointer(view.Content.Left + at.X + 0.5 + dx, view.Content.Top + at.Y + 0.5);
-    };
     // Xwayland keeps its own pointer where it last saw it. Where an earlier game's window stood
     // there, the new window takes that pointer as its own as it maps, and Xwayland then answers
     // the first motion onto it with a leave: a press after it reaches no window at all, though
     // Xwayland's server still reports its pointer on the window. The second motion enters it.
     // Both lie within the same client pixel, so a native window sees only where the drag starts.
     if (view.XWindow != 0) {
-        moveTo(0.25);
+        MoveWithin(view, at, 0.25);
     }
     // sway has sent the window the pointer's entry by the time it answers the move.
-    moveTo(0);
+    MoveWithin(view, at);
 }
 
 std::string WaylandGame::WaitUntil(const Check& check, milliseconds limit) {

@@ -124,6 +124,9 @@ public:
 private:
     // Moves the pointer to a point of the client area and returns once the game's window has it.
     void PointAt(const WaylandView& view, Point at);
+    // Moves the pointer to at within view's content, nudge client pixels to the right of the
+    // pixel's middle.
+    void MoveWithin(const WaylandView& view, Point at, double nudge = 0);
 
     WaylandDesktop& desktop_;
     std::unique_ptr<ChildProcess> process_;
