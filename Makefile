@@ -227,6 +227,20 @@ package: deps-package
 	cmake --build --preset game -j $(JOBS) --target all
 	cd $(BUILD_DIR) && umask 022 && cpack -G DEB
 
+# `make test-package` installs the Debian package with apt, plays it from its menu entry on X11
+# and on Wayland, and purges it, failing when anything of it stays (tools/check-package). It
+# installs for the whole machine: it is for a machine or chroot made for testing. PACKAGE names
+# the .deb to test (another release's build, say); by default it is the one `make package` makes.
+PACKAGE ?=
+.PHONY: test-package deps-test-package
+deps-test-package: deps-test deps-package
+
+test-package: deps-test-package $(if $(PACKAGE),,package)
+	cmake --preset tests $(CMAKE_FLAGS)
+	cmake --build --preset tests -j $(JOBS) --target system_package_tests
+	$(SUDO) tools/check-package $(or $(PACKAGE),$(BUILD_DIR)/kostibal_*.deb) \
+		$(BUILD_DIR)/tests/install/system_package_tests
+
 # The board as the game draws it on a private Xvfb, for the README; a test fails when they part.
 screenshot: deps-test
 	cmake --preset tests $(CMAKE_FLAGS)

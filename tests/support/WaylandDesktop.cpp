@@ -401,8 +401,10 @@ WaylandGame::WaylandGame(WaylandDesktop& desktop, const Settings& settings) : de
     // As in GameSession.cpp: the sanitized game keeps Mesa's driver loaded to the end.
     env.Set("LD_PRELOAD", KOSTIBAL_GL_DRIVER);
 #endif
-    process_ = std::make_unique<ChildProcess>(desktop.AsUser({desktop.Install(KOSTIBAL_GAME)}),
-                                              env, Output::Inherit, Output::Capture);
+    const std::string program =
+        settings.Program.empty() ? desktop.Install(KOSTIBAL_GAME) : settings.Program;
+    process_ = std::make_unique<ChildProcess>(desktop.AsUser({program}), env, Output::Inherit,
+                                              Output::Capture);
     std::optional<ExitStatus> ended;
     const bool shown = PollUntil(
         [&] {
