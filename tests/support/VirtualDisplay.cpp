@@ -14,7 +14,10 @@
 namespace kostibal::e2e {
 namespace {
 
-constexpr milliseconds StartLimit{10000};
+// Only a hang's bound: on a busy machine Xvfb's start (its keymap compiled by xkbcomp among
+// other things) has taken longer than ten seconds, and a reader that gives up closes the pipe
+// that Xvfb then dies writing to.
+constexpr milliseconds StartLimit{60000};
 
 // Reads one line from fd, giving up at the deadline or at end of file.
 std::string ReadLine(int fd, Clock::time_point deadline) {
@@ -63,14 +66,19 @@ VirtualDisplay::VirtualDisplay(const std::vector<std::string>& serverArguments,
         throw;
     }
     close(report[1]);
-    const std::string line = ReadLine(report[0], Clock::now() + Stretched(StartLimit));
+    const Clock::time_point deadline = Clock::now() + Stretched(StartLimit);
+    const std::string line = ReadLine(report[0], deadline);
     close(report[0]);
 
     const size_t end = line.find('\n');
     if (end == std::string::npos || end == 0) {
+        // The line ends early only where Xvfb closed the pipe, as it does in ending.
+        const bool ended = Clock::now() < deadline;
         const ExitStatus status = server_->Stop();
-        throw std::runtime_error("Xvfb did not report a display; stopped with " +
-                                 status.Describe());
+        throw std::runtime_error(
+            (ended ? std::string("Xvfb ended without reporting a display: ")
+                   : "Xvfb reported no display " + Within(StartLimit) + "; stopped with ") +
+            status.Describe());
     }
     name_ = ":" + line.substr(0, end);
     connection_ = XOpenDisplay(name_.c_str());

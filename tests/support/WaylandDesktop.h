@@ -99,7 +99,7 @@ public:
         std::vector<std::pair<std::string, std::string>> Variables;  // extra environment
         // The executable to start, which the desktop's user must be able to run; empty for a
         // copy of the build's game made where the user can run it.
-        std::string Program;
+        std::string Program = {};
     };
 
     // Throws std::runtime_error when no window of the game's appears.
