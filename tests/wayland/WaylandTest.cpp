@@ -151,15 +151,20 @@ TEST_P(NativeWindowTest, FillsTheClientAreaAtTheOutputsDensity) {
     EXPECT_EQ(CheckStartBoard(sampled), "");
 }
 
-TEST_P(NativeWindowTest, ASlideCountsInTheTitle) {
-    Game().Drag(Button::Left, {154, 354}, {154, 460});
+// Image7 slid down from the start, into the empty left cell.
+CellColours Image7SlidDown() {
     CellColours cells = StartCells();
     cells.emplace_back(Point{154, 454}, Blue.Face, "Image7 slid down");
     cells.emplace_back(Point{154, 354}, ButtonFace, "where Image7 was");
     std::erase_if(cells, [](const auto& cell) {
         return std::get<2>(cell) == "Image7" || std::get<2>(cell) == "the empty left cell";
     });
-    EXPECT_EQ(Game().WaitUntil(ShowsCells("Kostibal: 1", cells, Scale())), "");
+    return cells;
+}
+
+TEST_P(NativeWindowTest, ASlideCountsInTheTitle) {
+    Game().Drag(Button::Left, {154, 354}, {154, 460});
+    EXPECT_EQ(Game().WaitUntil(ShowsCells("Kostibal: 1", Image7SlidDown(), Scale())), "");
 }
 
 TEST_P(NativeWindowTest, ARefusedDragDoesNotCount) {
@@ -191,10 +196,14 @@ TEST_P(XwaylandFallbackTest, OpensItsWindowThroughXwaylandAndPlays) {
     ASSERT_TRUE(view);
     EXPECT_EQ(view->Shell, "xwayland");
     EXPECT_EQ(view->Name, "Kostibal");
+    // Its size hints keep it floating at its own size, as the native window's limits do.
+    EXPECT_TRUE(view->Floating);
+    EXPECT_EQ(view->Content.Width, ClientWidth);
+    EXPECT_EQ(view->Content.Height, ClientHeight);
     EXPECT_EQ(CheckStartBoard(Downsampled(StartPicture(), Scale())), "");
     EXPECT_EQ(Game().Process().CapturedErr(), "");
     Game().Drag(Button::Left, {154, 354}, {154, 460});
-    EXPECT_EQ(Game().WaitForCaption("Kostibal: 1"), "");
+    EXPECT_EQ(Game().WaitUntil(ShowsCells("Kostibal: 1", Image7SlidDown(), Scale())), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Scale1, XwaylandFallbackTest, ::testing::Values(1.0));
