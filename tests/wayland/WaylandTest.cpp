@@ -315,14 +315,16 @@ INSTANTIATE_TEST_SUITE_P(Scale2, WholeScaleNoSlideTest,
                          ::testing::Combine(::testing::Values(2), ::testing::ValuesIn(RefusedDrags)),
                          NameOf<NoSlide>);
 
-// sway 1.7 has no fractional scale: at 1.5 the game draws at 2, and sway shrinks the picture to
-// 612 x 762 by leaving out device pixels, so that it stays hard-edged, the text apart.
+// At 1.5 the window is 612 x 762 device pixels and hard-edged, the text apart, whichever way it
+// gets there: sway 1.7 has no fractional scale, so the game draws at 2 and sway shrinks the
+// picture by leaving out device pixels; sway 1.10 tells SDL 2.32 the fraction, and the game draws
+// 612 x 762 itself, nearest-neighbour.
 class FractionalScaleTest : public OnWaylandDesktop, public ::testing::WithParamInterface<double> {
 protected:
     double Scale() const override { return GetParam(); }
 };
 
-TEST_P(FractionalScaleTest, IsTheBufferOfScaleTwoShrunkWithoutBlending) {
+TEST_P(FractionalScaleTest, IsDrawnWithoutBlending) {
     std::set<uint32_t> palette;
     const auto key = [](Rgb c) { return (uint32_t{c.R} << 16) | (uint32_t{c.G} << 8) | c.B; };
     for (int32_t y = 0; y < ClientHeight; ++y) {
@@ -340,7 +342,7 @@ TEST_P(FractionalScaleTest, IsTheBufferOfScaleTwoShrunkWithoutBlending) {
         }
     }
     EXPECT_EQ(blended, 0) << "device pixels in colours of no pixel of the board";
-    // Text drawn at scale 2 and shrunk: about 1.5 x 1.5 times the ink of the 1x text.
+    // Text drawn at 1.5, or at 2 and shrunk: about 1.5 x 1.5 times the ink of the 1x text.
     for (const Area& line : LabelLines) {
         EXPECT_GE(InkIn(StartPicture(), ScaledArea(line, Scale())),
                   2 * InkIn(DesignPicture(), line))
