@@ -200,21 +200,21 @@ void RunXdotool(GameSession& game, std::vector<std::string> commands) {
 // Looks at the box that appeared, then closes it the player's way.
 void LookAtAndClose(GameSession& game, XConnection* x, WindowId box, const World& world,
                     Close how) {
-    std::optional<Area> ok;
     std::optional<Screenshot> picture;
     // The box may take a moment to draw itself after it is mapped. The game's own is as large
-    // as the board, so its button is found in the box seen at design size.
+    // as the board, so its button is found in the box seen at design size: in the picture the
+    // wait stopped on.
     PollUntil(
         [&] {
             picture = GrabWindow(x, box);
             if (picture && world.OwnBox && world.Scale != 1) {
                 picture = Downsampled(*picture, world.Scale);
             }
-            ok = picture ? FindOwnOkButton(*picture) : std::nullopt;
-            return !world.OwnBox || ok.has_value();
+            return !world.OwnBox || (picture && FindOwnOkButton(*picture));
         },
         GameLimit, milliseconds(50));
     ASSERT_TRUE(picture) << "the box cannot be read";
+    const std::optional<Area> ok = FindOwnOkButton(*picture);
     if (world.OwnBox) {
         ASSERT_TRUE(ok) << "the box shows no OK button of the game's own";
         EXPECT_GT(InkIn(*picture, {0, 0, picture->Width(), ok->Top}), 20)

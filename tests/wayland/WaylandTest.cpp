@@ -151,15 +151,20 @@ TEST_P(NativeWindowTest, FillsTheClientAreaAtTheOutputsDensity) {
     EXPECT_EQ(CheckStartBoard(sampled), "");
 }
 
-TEST_P(NativeWindowTest, ASlideCountsInTheTitle) {
-    Game().Drag(Button::Left, {154, 354}, {154, 460});
+// Image7 slid down from the start, into the empty left cell.
+CellColours Image7SlidDown() {
     CellColours cells = StartCells();
     cells.emplace_back(Point{154, 454}, Blue.Face, "Image7 slid down");
     cells.emplace_back(Point{154, 354}, ButtonFace, "where Image7 was");
     std::erase_if(cells, [](const auto& cell) {
         return std::get<2>(cell) == "Image7" || std::get<2>(cell) == "the empty left cell";
     });
-    EXPECT_EQ(Game().WaitUntil(ShowsCells("Kostibal: 1", cells, Scale())), "");
+    return cells;
+}
+
+TEST_P(NativeWindowTest, ASlideCountsInTheTitle) {
+    Game().Drag(Button::Left, {154, 354}, {154, 460});
+    EXPECT_EQ(Game().WaitUntil(ShowsCells("Kostibal: 1", Image7SlidDown(), Scale())), "");
 }
 
 TEST_P(NativeWindowTest, ARefusedDragDoesNotCount) {
@@ -191,10 +196,14 @@ TEST_P(XwaylandFallbackTest, OpensItsWindowThroughXwaylandAndPlays) {
     ASSERT_TRUE(view);
     EXPECT_EQ(view->Shell, "xwayland");
     EXPECT_EQ(view->Name, "Kostibal");
+    // Its size hints keep it floating at its own size, as the native window's limits do.
+    EXPECT_TRUE(view->Floating);
+    EXPECT_EQ(view->Content.Width, ClientWidth);
+    EXPECT_EQ(view->Content.Height, ClientHeight);
     EXPECT_EQ(CheckStartBoard(Downsampled(StartPicture(), Scale())), "");
     EXPECT_EQ(Game().Process().CapturedErr(), "");
     Game().Drag(Button::Left, {154, 354}, {154, 460});
-    EXPECT_EQ(Game().WaitForCaption("Kostibal: 1"), "");
+    EXPECT_EQ(Game().WaitUntil(ShowsCells("Kostibal: 1", Image7SlidDown(), Scale())), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Scale1, XwaylandFallbackTest, ::testing::Values(1.0));
@@ -306,14 +315,16 @@ INSTANTIATE_TEST_SUITE_P(Scale2, WholeScaleNoSlideTest,
                          ::testing::Combine(::testing::Values(2), ::testing::ValuesIn(RefusedDrags)),
                          NameOf<NoSlide>);
 
-// sway 1.7 has no fractional scale: at 1.5 the game draws at 2, and sway shrinks the picture to
-// 612 x 762 by leaving out device pixels, so that it stays hard-edged, the text apart.
+// At 1.5 the window is 612 x 762 device pixels and hard-edged, the text apart, whichever way it
+// gets there: sway 1.7 has no fractional scale, so the game draws at 2 and sway shrinks the
+// picture by leaving out device pixels; sway 1.10 tells SDL 2.32 the fraction, and the game draws
+// 612 x 762 itself, nearest-neighbour.
 class FractionalScaleTest : public OnWaylandDesktop, public ::testing::WithParamInterface<double> {
 protected:
     double Scale() const override { return GetParam(); }
 };
 
-TEST_P(FractionalScaleTest, IsTheBufferOfScaleTwoShrunkWithoutBlending) {
+TEST_P(FractionalScaleTest, IsDrawnWithoutBlending) {
     std::set<uint32_t> palette;
     const auto key = [](Rgb c) { return (uint32_t{c.R} << 16) | (uint32_t{c.G} << 8) | c.B; };
     for (int32_t y = 0; y < ClientHeight; ++y) {
@@ -331,7 +342,7 @@ TEST_P(FractionalScaleTest, IsTheBufferOfScaleTwoShrunkWithoutBlending) {
         }
     }
     EXPECT_EQ(blended, 0) << "device pixels in colours of no pixel of the board";
-    // Text drawn at scale 2 and shrunk: about 1.5 x 1.5 times the ink of the 1x text.
+    // Text drawn at 1.5, or at 2 and shrunk: about 1.5 x 1.5 times the ink of the 1x text.
     for (const Area& line : LabelLines) {
         EXPECT_GE(InkIn(StartPicture(), ScaledArea(line, Scale())),
                   2 * InkIn(DesignPicture(), line))

@@ -8,6 +8,15 @@
 
 namespace kostibal::ui {
 
+namespace {
+
+bool OnWayland() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver != nullptr && std::strcmp(driver, "wayland") == 0;
+}
+
+}  // namespace
+
 void PreparePlatformVideo() {
     // Only drivers that show a window on a desktop: with none reachable SDL would otherwise
     // fall back to an invisible one and run unseen. SDL_VIDEODRIVER still overrides this.
@@ -30,24 +39,26 @@ void PreparePlatformVideo() {
 
 const char* FallbackVideoDriver() {
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if ((asked != nullptr && *asked != '\0') || driver == nullptr ||
-        std::strcmp(driver, "wayland") != 0 || SDL_getenv("DISPLAY") == nullptr) {
+    if ((asked != nullptr && *asked != '\0') || !OnWayland() || SDL_getenv("DISPLAY") == nullptr) {
         return nullptr;
     }
     return "x11";
 }
 
-// A window of the desktop keeps the size its form asks for.
-uint32_t PlatformWindowFlags() { return 0; }
+// A window of the desktop keeps the size its form asks for. SDL2's Wayland driver draws a window
+// through EGL alone, having no framebuffer of its own, so its windows are asked for with OpenGL
+// from the start, as SDL 2.26 did for every one of them: SDL then loads EGL as it makes the
+// window and, where EGL cannot be had, refuses the window, and the game goes on to X11. Left to
+// the renderer, SDL 2.32 would make the window over for OpenGL, fail to load EGL with the old
+// window already gone, and crash putting it back.
+uint32_t PlatformWindowFlags() { return OnWayland() ? SDL_WINDOW_OPENGL : 0; }
 
 void PlatformWindowShown(SDL_Window* window) {
     // SDL's Wayland driver gives a window of fixed size no limits (SDL 2.26), and a tiling
     // compositor such as sway then tiles it and the board is stretched; limits equal to its
     // size keep it floating at its own size, as X11's size hints do. SDL passes limits on only
     // once the window is shown, and the compositor reads them when the first frame maps it.
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver == nullptr || std::strcmp(driver, "wayland") != 0) {
+    if (!OnWayland()) {
         return;
     }
     int width = 0;
@@ -65,8 +76,7 @@ SDL_Window* SystemMessageBoxParent(SDL_Window* mainWindow) {
     // For a box of no window SDL tries its X11 box before zenity, and a Wayland session's
     // Xwayland would show it as an X11 window, drawn at 1x and enlarged by the compositor. For
     // the Wayland window it tries only the Wayland driver's box.
-    const char* driver = SDL_GetCurrentVideoDriver();
-    return driver != nullptr && std::strcmp(driver, "wayland") == 0 ? mainWindow : nullptr;
+    return OnWayland() ? mainWindow : nullptr;
 }
 
 // A program started from a desktop launcher has its standard error in the session's journal.
