@@ -36,10 +36,10 @@ SANITIZE_PACKAGES := $(TEST_PACKAGES) clang-14 libclang-rt-14-dev llvm-14
 SANITIZE_DIR := build-asan
 FUZZ_SECONDS ?= 60
 
-# What the Debian package needs on top of building (dpkg-shlibdeps, file, the icons' libpng), and
-# what the install and package tests need besides: Debian's checkers for desktop entries,
-# AppStream data and packages.
-PACKAGE_PACKAGES := $(RUN_PACKAGES) dpkg-dev file libpng-dev
+# What the Debian package needs on top of building (dpkg-shlibdeps, file, the icons' libpng, and
+# appstream, whose version picks the form of the AppStream data), and what the install and package
+# tests need besides: Debian's checkers for desktop entries, AppStream data and packages.
+PACKAGE_PACKAGES := $(RUN_PACKAGES) dpkg-dev file libpng-dev appstream
 INSTALL_TEST_PACKAGES := dpkg-dev file libpng-dev zlib1g-dev desktop-file-utils appstream lintian
 
 # The Windows build: Debian's mingw-w64, and what fetching and unpacking Debian's sources needs.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "AppStreamSettings.h"
 #include "GlobePixels.h"
 #include "InstalledFiles.h"
 #include "PngFile.h"
@@ -115,7 +116,8 @@ TEST(Installed, MetainfoDescribesTheGameAndItsLicences) {
     const std::string xml = ReadText(MetainfoFile);
     EXPECT_EQ(AttributeOf(xml, "component", "type"), "desktop-application");
     EXPECT_EQ(ElementTexts(xml, "id"), std::vector<std::string>{KOSTIBAL_APP_ID});
-    EXPECT_EQ(ElementTexts(xml, "name"), std::vector<std::string>{"Kostibal"});
+    // The component's own name comes first; a developer block holds a name of its own.
+    EXPECT_EQ(ElementTexts(xml, "name").at(0), "Kostibal");
     EXPECT_EQ(ElementTexts(xml, "metadata_license"), std::vector<std::string>{"MIT"});
     EXPECT_EQ(ElementTexts(xml, "project_license"), std::vector<std::string>{"MIT"});
     EXPECT_EQ(ElementTexts(xml, "launchable"), std::vector<std::string>{"kostibal.desktop"});
@@ -123,9 +125,34 @@ TEST(Installed, MetainfoDescribesTheGameAndItsLicences) {
     EXPECT_FALSE(ElementTexts(xml, "description").empty());
     EXPECT_EQ(AttributeOf(xml, "content_rating", "type"), "oars-1.1");
     EXPECT_EQ(AttributeOf(xml, "release", "version"), KOSTIBAL_VERSION);
-    // The project has no web home: no address to point at, nor screenshots hosted there.
-    EXPECT_TRUE(ElementTexts(xml, "url").empty());
+    // No screenshots: the project hosts none.
     EXPECT_TRUE(ElementTexts(xml, "screenshots").empty());
+}
+
+// What the build was told and the project cannot know: the homepage and who makes the game.
+TEST(Installed, MetainfoNamesTheConfiguredHomepageAndDeveloper) {
+    const std::string xml = ReadText(MetainfoFile);
+    std::vector<std::string> urls = ElementTexts(xml, "url");
+    for (std::string& url : urls) {
+        for (size_t at = 0; (at = url.find("&amp;", at)) != std::string::npos; ++at) {
+            url.replace(at, 5, "&");
+        }
+    }
+    EXPECT_EQ(urls, std::vector<std::string>{KOSTIBAL_HOMEPAGE_URL});
+    EXPECT_EQ(AttributeOf(xml, "url", "type"), "homepage");
+    // In whichever of AppStream's two forms the build's own AppStream reads; the validation
+    // tests tell whether it was the right one.
+    const std::vector<std::string> developers = ElementTexts(xml, "developer");
+    if (developers.empty()) {
+        EXPECT_EQ(ElementTexts(xml, "developer_name"),
+                  std::vector<std::string>{KOSTIBAL_PUBLISHER});
+    } else {
+        ASSERT_EQ(developers.size(), 1u);
+        EXPECT_EQ(AttributeOf(xml, "developer", "id"), KOSTIBAL_DEVELOPER_ID);
+        EXPECT_EQ(ElementTexts(developers[0], "name"),
+                  std::vector<std::string>{KOSTIBAL_PUBLISHER});
+        EXPECT_TRUE(ElementTexts(xml, "developer_name").empty());
+    }
 }
 
 TEST(Installed, ManualPagesAreInSectionSixUnderTheProgramsNames) {
