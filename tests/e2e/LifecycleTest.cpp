@@ -47,7 +47,7 @@ TEST_P(EndingTest, ExitsWithStatusZeroAndSaysNothing) {
         "ms_to_exit",
         static_cast<int>(std::chrono::duration_cast<milliseconds>(Clock::now() - asked).count()));
     EXPECT_TRUE(status->Exited && status->Code == 0) << status->Describe();
-    EXPECT_EQ(Game().Process().CapturedErr(), "");
+    EXPECT_EQ(GameErr(Game().Process()), "") << Game().Process().CapturedErr();
 }
 
 // Starts a slide and returns at once: Image7 pressed and the pointer pulled out below it in one
@@ -108,8 +108,9 @@ void ExpectAFailedStart(ChildProcess& game, const Environment& env) {
     AwaitGameShutdown(env);
     ASSERT_TRUE(status) << "the game still runs " << Stretched(GameLimit).count() << " ms later";
     EXPECT_TRUE(status->Exited && status->Code == 1) << status->Describe();
-    const std::string& err = game.CapturedErr();
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << "standard error:\n" << err;
+    const std::string err = GameErr(game);
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << "standard error:\n"
+                                                            << game.CapturedErr();
 }
 
 struct NoDisplay {
@@ -159,8 +160,9 @@ TEST_P(NoDisplayTest, FailsWithOneLineOnStandardError) {
     ChildProcess game(GameCommand(KOSTIBAL_GAME), env, Output::Discard, Output::Capture);
 
     ASSERT_NO_FATAL_FAILURE(ExpectAFailedStart(game, env));
-    const std::string& err = game.CapturedErr();
-    EXPECT_TRUE(err.size() > 1 && err.back() == '\n') << "standard error:\n" << err;
+    const std::string err = GameErr(game);
+    EXPECT_TRUE(err.size() > 1 && err.back() == '\n') << "standard error:\n"
+                                                       << game.CapturedErr();
 }
 
 INSTANTIATE_TEST_SUITE_P(Unreachable, NoDisplayTest,
@@ -215,8 +217,8 @@ TEST(StartFailureTest, SaysWhyInOneLineAndEndsWithStatusOne) {
         ASSERT_TRUE(closed.Exit.Exited && closed.Exit.Code == 0) << closed.Exit.Describe();
     }
     ASSERT_NO_FATAL_FAILURE(ExpectAFailedStart(game, env));
-    const std::string& err = game.CapturedErr();
-    EXPECT_EQ(err.rfind("kostibal: ", 0), 0u) << "standard error:\n" << err;
+    const std::string err = GameErr(game);
+    EXPECT_EQ(err.rfind("kostibal: ", 0), 0u) << "standard error:\n" << game.CapturedErr();
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ TEST(NoFaceTest, WarnsOnceAndStillPlays) {
         return CheckArea(picture, {204, 404, 100, 100}, ButtonFace);
     }),
               "");
-    const std::string& err = game.Process().CapturedErr();
+    const std::string err = GameErr(game.Process());
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << "standard error:\n" << err;
     EXPECT_NE(err.find("warning"), std::string::npos) << "standard error:\n" << err;
     std::remove(config.c_str());

@@ -88,7 +88,7 @@ protected:
             EXPECT_EQ(origin.X, expected.X);
             EXPECT_EQ(origin.Y, expected.Y);
         }
-        EXPECT_EQ(Game().Process().CapturedErr(), "");
+        EXPECT_EQ(GameErr(Game().Process()), "") << Game().Process().CapturedErr();
     }
 
     void ChecksTiles() {

@@ -315,7 +315,7 @@ TEST_P(WinTest, WayOutGreetsTheWinningPushAndPlayGoesOn) {
     // system's box holds the game until it is closed, and the game then goes at once. Windows
     // has no clean ending on a signal, and the window behind its box takes no close request.
     if (!GameEndsCleanlyOnSignals) {
-        EXPECT_EQ(Game().Process().CapturedErr(), "");
+        EXPECT_EQ(GameErr(Game().Process()), "") << Game().Process().CapturedErr();
         return;
     }
     Slide(pieces, last.Piece, last.DLeft, last.DTop);
@@ -340,7 +340,7 @@ TEST_P(WinTest, WayOutGreetsTheWinningPushAndPlayGoesOn) {
                             << " ms after its box was closed, SIGTERM pending";
     }
     EXPECT_TRUE(status->Exited && status->Code == 0) << status->Describe();
-    EXPECT_EQ(Game().Process().CapturedErr(), "");
+    EXPECT_EQ(GameErr(Game().Process()), "") << Game().Process().CapturedErr();
 }
 
 // The system's box everywhere; the game's own where the system's can be missing; and a desktop

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <set>
+#include <string_view>
 #include <system_error>
 #endif
 
@@ -230,9 +231,42 @@ void SetLauncherDensity(int dpi) {
     }
 }
 
+std::string GameErr(ChildProcess& game) {
+    // Wine's own lines are "0038:err:ole:start_rpcss ...": a thread's number in hex, a class and
+    // a channel. On a busy machine Wine writes some of its own at the game's start.
+    const auto isWines = [](std::string_view line) {
+        const size_t colon = line.find(':');
+        if (colon < 4 || colon > 8 ||
+            !std::all_of(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(colon),
+                         [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); })) {
+            return false;
+        }
+        const std::string_view rest = line.substr(colon + 1);
+        return rest.starts_with("err:") || rest.starts_with("fixme:") ||
+               rest.starts_with("warn:") || rest.starts_with("trace:");
+    };
+    const std::string& err = game.CapturedErr();
+    std::string own;
+    size_t from = 0;
+    while (from < err.size()) {
+        const size_t end = std::min(err.find('\n', from), err.size());
+        const std::string_view line(err.data() + from, end - from);
+        if (!isWines(line)) {
+            own.append(line);
+            if (end < err.size()) {
+                own.push_back('\n');
+            }
+        }
+        from = end + 1;
+    }
+    return own;
+}
+
 #else
 
 std::vector<std::string> GameCommand(const std::string& program) { return {program}; }
+
+std::string GameErr(ChildProcess& game) { return game.CapturedErr(); }
 
 // SDL's X11 driver even on a desktop that also runs Wayland.
 void PrepareGameEnvironment(Environment& env) { env.Set("SDL_VIDEODRIVER", "x11"); }

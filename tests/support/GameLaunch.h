@@ -69,6 +69,9 @@ void SetLauncherDensity(int dpi);
 // server, which outlives the program for a while, and is ended should it outlive the bound);
 // the next test then starts from nothing.
 void AwaitGameShutdown(const Environment& env);
+// What the game itself wrote on standard error, where that was captured: under Wine, without
+// Wine's own errors, which a real Windows never writes there.
+std::string GameErr(ChildProcess& game);
 // Why a started game ended before it was seen, for a failure message: its status, and what it
 // wrote on standard error where that was captured (Wine's own errors among it).
 std::string DescribeEarlyEnd(ChildProcess& game, const ExitStatus& status);
