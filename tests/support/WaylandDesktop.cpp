@@ -414,6 +414,11 @@ void WaylandDesktop::MovePointerAway() { MovePointer(OutputWidth - 1, OutputHeig
 
 WaylandGame::WaylandGame(WaylandDesktop& desktop, const Settings& settings) : desktop_(desktop) {
     Environment env = desktop.LauncherEnvironment();
+    // The headless sway offers no GPU, and Mesa finds that out itself only after a warning for
+    // each device it tries (Debian testing's Mesa tries zink too), which the game would pass on
+    // to its standard error; told so, it goes straight to its software rasterizer, as it
+    // otherwise ends up doing.
+    env.Set("LIBGL_ALWAYS_SOFTWARE", "1");
     for (const auto& [name, value] : settings.Variables) {
         env.Set(name, value);
     }
