@@ -26,6 +26,13 @@ void PreparePlatformVideo() {
                 waylandSession ? "wayland,x11" : (waylandReachable ? "x11,wayland" : "x11"));
     // SDL bypasses the compositor by default; a puzzle should not.
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // sdl2-compat, SDL 2 over SDL 3, shows an SDL 2 program a Wayland output as if at 1x by
+    // default: the window is as many device pixels as the form has client pixels, and the
+    // compositor shrinks it on a scaled output. The form draws at any density, so it asks for
+    // the output's scale. The compat layer sets its default as SDL starts, over any hint set
+    // before; only the environment comes before it, and a player's own value there stays. SDL 2
+    // itself reads no such name.
+    SDL_setenv("SDL_VIDEO_WAYLAND_SCALE_TO_DISPLAY", "0", 0);
 }
 
 const char* FallbackVideoDriver() {
