@@ -306,14 +306,16 @@ INSTANTIATE_TEST_SUITE_P(Scale2, WholeScaleNoSlideTest,
                          ::testing::Combine(::testing::Values(2), ::testing::ValuesIn(RefusedDrags)),
                          NameOf<NoSlide>);
 
-// sway 1.7 has no fractional scale: at 1.5 the game draws at 2, and sway shrinks the picture to
-// 612 x 762 by leaving out device pixels, so that it stays hard-edged, the text apart.
+// At 1.5 the picture of 612 x 762 stays hard-edged, the text apart, however it is made. sway 1.7
+// has no fractional scale: the game draws at 2, and sway shrinks the picture by leaving out
+// device pixels. sway 1.12 tells the game the scale itself, and the game draws its buffer of
+// 612 x 762 with whole design pixels of one or two device pixels.
 class FractionalScaleTest : public OnWaylandDesktop, public ::testing::WithParamInterface<double> {
 protected:
     double Scale() const override { return GetParam(); }
 };
 
-TEST_P(FractionalScaleTest, IsTheBufferOfScaleTwoShrunkWithoutBlending) {
+TEST_P(FractionalScaleTest, IsHardEdgedWithTheTextDrawnLarger) {
     std::set<uint32_t> palette;
     const auto key = [](Rgb c) { return (uint32_t{c.R} << 16) | (uint32_t{c.G} << 8) | c.B; };
     for (int32_t y = 0; y < ClientHeight; ++y) {
@@ -331,7 +333,7 @@ TEST_P(FractionalScaleTest, IsTheBufferOfScaleTwoShrunkWithoutBlending) {
         }
     }
     EXPECT_EQ(blended, 0) << "device pixels in colours of no pixel of the board";
-    // Text drawn at scale 2 and shrunk: about 1.5 x 1.5 times the ink of the 1x text.
+    // Text drawn at 1.5, or at 2 and shrunk: about 1.5 x 1.5 times the ink of the 1x text.
     for (const Area& line : LabelLines) {
         EXPECT_GE(InkIn(StartPicture(), ScaledArea(line, Scale())),
                   2 * InkIn(DesignPicture(), line))
