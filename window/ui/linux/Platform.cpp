@@ -71,9 +71,15 @@ bool PlatformDrawsBeforeShowing() { return false; }
 SDL_Window* SystemMessageBoxParent(SDL_Window* mainWindow) {
     // For a box of no window SDL tries its X11 box before zenity, and a Wayland session's
     // Xwayland would show it as an X11 window, drawn at 1x and enlarged by the compositor. For
-    // the Wayland window it tries only the Wayland driver's box.
+    // the Wayland window SDL 2 tries only the Wayland driver's box; SDL 3 (under sdl2-compat)
+    // tries the box of each driver the video-driver hint names, X11's after Wayland's, so the
+    // hint names the Wayland driver alone from here on: SDL reads it again only for boxes.
     const char* driver = SDL_GetCurrentVideoDriver();
-    return driver != nullptr && std::strcmp(driver, "wayland") == 0 ? mainWindow : nullptr;
+    if (driver == nullptr || std::strcmp(driver, "wayland") != 0) {
+        return nullptr;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
+    return mainWindow;
 }
 
 // A program started from a desktop launcher has its standard error in the session's journal.
