@@ -5,12 +5,14 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -82,15 +84,33 @@ User DesktopUserMadeIfMissing() {
     if (auto user = UserOf(DesktopUser)) {
         return *user;
     }
-    // Two test programs may make it at once: the one that loses finds it made.
-    RunCommand({KOSTIBAL_USERADD, "--system", "--no-create-home", "--home-dir", "/nonexistent",
-                "--shell", "/usr/sbin/nologin", DesktopUser},
-               Environment::Inherited(), CommandLimit);
-    if (auto user = UserOf(DesktopUser)) {
-        return *user;
+    // Test programs started together all find it missing. useradd does not always keep them
+    // apart (Debian testing's 4.20 gives each one a uid of its own and keeps the last one
+    // written, so a sway started meanwhile runs as a uid that passwd no longer has): they take
+    // turns, and those after the first find it made.
+    const char* lockPath = "/run/lock/kostibal-wayland-user.lock";
+    const int lock = open(lockPath, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (lock < 0) {
+        throw Failure(std::string("cannot open ") + lockPath + ": " + std::strerror(errno));
     }
-    throw Failure(std::string("cannot make the user ") + DesktopUser + " for sway, which " +
-                  "refuses to run as root");
+    struct Held {
+        int Fd;
+        ~Held() { close(Fd); }
+    } const held{lock};
+    while (flock(lock, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    std::optional<User> user = UserOf(DesktopUser);
+    if (!user) {
+        RunCommand({KOSTIBAL_USERADD, "--system", "--no-create-home", "--home-dir",
+                    "/nonexistent", "--shell", "/usr/sbin/nologin", DesktopUser},
+                   Environment::Inherited(), CommandLimit);
+        user = UserOf(DesktopUser);
+    }
+    if (!user) {
+        throw Failure(std::string("cannot make the user ") + DesktopUser + " for sway, which " +
+                      "refuses to run as root");
+    }
+    return *user;
 }
 
 void MakeFolder(const fs::path& path, mode_t mode, std::optional<User> owner) {
@@ -394,6 +414,11 @@ void WaylandDesktop::MovePointerAway() { MovePointer(OutputWidth - 1, OutputHeig
 
 WaylandGame::WaylandGame(WaylandDesktop& desktop, const Settings& settings) : desktop_(desktop) {
     Environment env = desktop.LauncherEnvironment();
+    // The headless sway offers no GPU, and Mesa finds that out itself only after a warning for
+    // each device it tries (Debian testing's Mesa tries zink too), which the game would pass on
+    // to its standard error; told so, it goes straight to its software rasterizer, as it
+    // otherwise ends up doing.
+    env.Set("LIBGL_ALWAYS_SOFTWARE", "1");
     for (const auto& [name, value] : settings.Variables) {
         env.Set(name, value);
     }

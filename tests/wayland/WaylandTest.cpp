@@ -315,16 +315,16 @@ INSTANTIATE_TEST_SUITE_P(Scale2, WholeScaleNoSlideTest,
                          ::testing::Combine(::testing::Values(2), ::testing::ValuesIn(RefusedDrags)),
                          NameOf<NoSlide>);
 
-// At 1.5 the window is 612 x 762 device pixels and hard-edged, the text apart, whichever way it
-// gets there: sway 1.7 has no fractional scale, so the game draws at 2 and sway shrinks the
-// picture by leaving out device pixels; sway 1.10 tells SDL 2.32 the fraction, and the game draws
-// 612 x 762 itself, nearest-neighbour.
+// At 1.5 the picture of 612 x 762 stays hard-edged, the text apart, however it is made. sway 1.7
+// has no fractional scale: the game draws at 2, and sway shrinks the picture by leaving out
+// device pixels. sway 1.10 and later tell the game the scale itself, and the game draws its
+// buffer of 612 x 762 with whole design pixels of one or two device pixels.
 class FractionalScaleTest : public OnWaylandDesktop, public ::testing::WithParamInterface<double> {
 protected:
     double Scale() const override { return GetParam(); }
 };
 
-TEST_P(FractionalScaleTest, IsDrawnWithoutBlending) {
+TEST_P(FractionalScaleTest, IsHardEdgedWithTheTextDrawnLarger) {
     std::set<uint32_t> palette;
     const auto key = [](Rgb c) { return (uint32_t{c.R} << 16) | (uint32_t{c.G} << 8) | c.B; };
     for (int32_t y = 0; y < ClientHeight; ++y) {

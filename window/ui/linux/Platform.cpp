@@ -35,6 +35,13 @@ void PreparePlatformVideo() {
                 waylandSession ? "wayland,x11" : (waylandReachable ? "x11,wayland" : "x11"));
     // SDL bypasses the compositor by default; a puzzle should not.
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // sdl2-compat, SDL 2 over SDL 3, shows an SDL 2 program a Wayland output as if at 1x by
+    // default: the window is as many device pixels as the form has client pixels, and the
+    // compositor shrinks it on a scaled output. The form draws at any density, so it asks for
+    // the output's scale. The compat layer sets its default as SDL starts, over any hint set
+    // before; only the environment comes before it, and a player's own value there stays. SDL 2
+    // itself reads no such name.
+    SDL_setenv("SDL_VIDEO_WAYLAND_SCALE_TO_DISPLAY", "0", 0);
 }
 
 const char* FallbackVideoDriver() {
@@ -75,8 +82,14 @@ bool PlatformDrawsBeforeShowing() { return false; }
 SDL_Window* SystemMessageBoxParent(SDL_Window* mainWindow) {
     // For a box of no window SDL tries its X11 box before zenity, and a Wayland session's
     // Xwayland would show it as an X11 window, drawn at 1x and enlarged by the compositor. For
-    // the Wayland window it tries only the Wayland driver's box.
-    return OnWayland() ? mainWindow : nullptr;
+    // the Wayland window SDL 2 tries only the Wayland driver's box; SDL 3 (under sdl2-compat)
+    // tries the box of each driver the video-driver hint names, X11's after Wayland's, so the
+    // hint names the Wayland driver alone from here on: SDL reads it again only for boxes.
+    if (!OnWayland()) {
+        return nullptr;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
+    return mainWindow;
 }
 
 // A program started from a desktop launcher has its standard error in the session's journal.

@@ -1,0 +1,207 @@
+#!/usr/bin/env bash
+# tools/third-party/fetch-sources against a Debian archive of its own on the local disk.
+#
+#   FetchSourcesTest.sh FETCH-SOURCES CASE
+#
+# The archive has one source package, demo, in a version per suite, each unpacking to a README
+# that names its version: own 1.0; other 2.0, in the component contrib; gone, whose list names
+# 3.0 with its files gone (as testing's can); stale 4.0, whose Release file is past its
+# Valid-Until. Beside it a second archive has only own-updates, with demo 9.0. Unsigned, the
+# archives are taken only by entries with the option trusted=yes, so an entry that loses its
+# options fetches nothing. apt reads a configuration of the test's own (APT_CONFIG), none of the
+# machine's: Release files' dates are checked, as on a machine that says nothing of them.
+set -euo pipefail
+
+fetch="$1"
+case_name="$2"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+archive="$work/archive"
+updates="$work/updates"
+
+fail() { echo "FAIL $case_name: $*" >&2; exit 1; }
+
+# Publishes demo VERSION in COMPONENT of suite SUITE of archive ARCHIVE; a Release file dated
+# DAYS days ago and valid for a week (the default: today), the package's files removed after
+# listing with "gone".
+publish() {
+    local root="$1" suite="$2" component="$3" version="$4" days="${5:-0}" files="${6:-}"
+    local src="$work/build/demo-$version" now
+    now="$(date +%s)"
+    mkdir -p "$src/debian/source" "$root/pool/$suite" "$root/dists/$suite/$component/source"
+    echo "3.0 (native)" > "$src/debian/source/format"
+    printf 'Source: demo\nMaintainer: Nobody <nobody@example.org>\n\nPackage: demo\n' \
+        > "$src/debian/control"
+    printf 'Architecture: all\nDescription: demo\n demo\n' >> "$src/debian/control"
+    printf 'demo (%s) unstable; urgency=low\n\n  * Made.\n\n' "$version" > "$src/debian/changelog"
+    printf ' -- Nobody <nobody@example.org>  Mon, 01 Jan 2024 00:00:00 +0000\n' \
+        >> "$src/debian/changelog"
+    printf '#!/usr/bin/make -f\n' > "$src/debian/rules"
+    echo "demo $version" > "$src/README"
+    (cd "$work/build" && dpkg-source -b "demo-$version" >/dev/null 2>&1)
+    mv "$work/build/demo_$version".* "$root/pool/$suite/"
+    local sources="dists/$suite/$component/source/Sources"
+    (cd "$root" && dpkg-scansources "pool/$suite" > "$sources" 2>/dev/null)
+    [ "$files" != gone ] || rm -f "$root/pool/$suite/"*
+    {
+        echo "Suite: $suite"
+        echo "Codename: $suite"
+        echo "Date: $(date -u -R -d "@$((now - days * 86400))")"
+        echo "Valid-Until: $(date -u -R -d "@$((now + (7 - days) * 86400))")"
+        echo "Components: $component"
+        echo "SHA256:"
+        echo " $(sha256sum < "$root/$sources" | cut -d' ' -f1) $(stat -c %s "$root/$sources")" \
+            "$component/source/Sources"
+    } > "$root/dists/$suite/Release"
+}
+
+publish "$archive" own main 1.0
+publish "$archive" other contrib 2.0
+publish "$archive" gone main 3.0 0 gone
+publish "$archive" stale main 4.0 30
+publish "$updates" own-updates main 9.0
+
+mkdir -p "$work/apt-parts"
+printf 'Dir::Etc::parts "%s";\nAcquire::Check-Valid-Until "true";\n' "$work/apt-parts" \
+    > "$work/apt.conf"
+export APT_CONFIG="$work/apt.conf"
+export KOSTIBAL_CACHE="$work/cache"
+export KOSTIBAL_APT_ETC="$work/etc"
+mkdir -p "$KOSTIBAL_APT_ETC/sources.list.d"
+
+# Runs fetch-sources with the arguments; its output in $out, its messages in $err, its status in
+# $status.
+run() {
+    status=0
+    "$fetch" "$@" > "$work/out" 2> "$work/err" || status=$?
+    out="$(cat "$work/out")"
+    err="$(cat "$work/err")"
+}
+
+# The fetch succeeded and gave VERSION's unpacked source.
+expect_fetched() {
+    local version="$1" dir
+    [ "$status" -eq 0 ] || fail "exit $status: $err"
+    [ "$(echo "$out" | cut -d' ' -f1-2)" = "demo $version" ] ||
+        fail "printed '$out', not demo $version"
+    dir="$(echo "$out" | cut -d' ' -f3-)"
+    [ "$(cat "$dir/README" 2>/dev/null)" = "demo $version" ] ||
+        fail "no source of $version in '$dir'"
+}
+
+# The run failed with the one-line message MESSAGE last.
+expect_error() {
+    [ "$status" -eq 1 ] || fail "exit $status, expected 1 (stderr: $err)"
+    [ -z "$out" ] || fail "printed '$out' on a failure"
+    [ "$(echo "$err" | tail -n1)" = "fetch-sources: $1" ] || fail "said '$err', expected '$1'"
+}
+
+# One-line entries whose first is the second archive's updates and whose main is own's; a
+# deb-src line and one without main beside them.
+one_line_entries() {
+    cat > "$KOSTIBAL_APT_ETC/sources.list" <<EOF
+# The machine's own.
+deb [trusted=yes] file:$updates own-updates main
+deb-src [trusted=yes] file:$updates own main
+deb [trusted=yes] file:$updates own contrib
+deb [ trusted=yes ] file:$archive own main contrib # the main entry
+EOF
+}
+
+case "$case_name" in
+    OwnRelease)
+        # The newest of all the machine's entries, as apt itself takes.
+        one_line_entries
+        run demo
+        expect_fetched 9.0
+        ;;
+    OtherReleaseFromOneLineEntries)
+        one_line_entries
+        run --release other demo
+        expect_fetched 2.0
+        # The machine's own set-up is left as it was: its lists still give its own version.
+        run demo
+        expect_fetched 9.0
+        ;;
+    OtherReleaseFromDeb822Entries)
+        # A disabled stanza and the updates' first, then the main stanza with two suites and
+        # a continued field.
+        cat > "$KOSTIBAL_APT_ETC/sources.list.d/a.sources" <<EOF
+Types: deb
+URIs: file:$updates
+Suites: own
+Components: main
+Trusted: yes
+Enabled: no
+
+Types: deb deb-src
+URIs: file:$updates
+Suites: own-updates
+Components: main
+Trusted: yes
+EOF
+        cat > "$KOSTIBAL_APT_ETC/sources.list.d/b.sources" <<EOF
+Types: deb
+# A comment inside the stanza.
+URIs: file:$archive
+Suites: own
+ own-updates
+Components: main contrib
+Trusted: yes
+EOF
+        run --release=other demo
+        expect_fetched 2.0
+        ;;
+    ListedButGoneThenAnotherRelease)
+        echo "deb [trusted=yes] file:$archive gone main contrib" > "$KOSTIBAL_APT_ETC/sources.list"
+        run demo
+        expect_error \
+            "demo 3.0 is listed in the machine's Debian archives but could not be downloaded"
+        run --release other demo
+        expect_fetched 2.0
+        ;;
+    ReleasePastItsValidUntil)
+        one_line_entries
+        run --release stale demo
+        expect_fetched 4.0
+        grep -q "past its Valid-Until" <<< "$err" || fail "said nothing of the Release's date: $err"
+        # The date is still checked, from the served Release file's on; nothing turned off.
+        entry="$(cat "$KOSTIBAL_CACHE/apt-release/stale/sources.list")"
+        [[ "$entry" =~ valid-until-min=[0-9]+ ]] || fail "entry '$entry' sets no valid-until-min"
+        [[ "$entry" != *check-valid-until* ]] || fail "entry '$entry' checks no date"
+        ;;
+    NoMainEntry)
+        echo "deb [trusted=yes] file:$updates own-updates main" > "$KOSTIBAL_APT_ETC/sources.list"
+        run --release other demo
+        expect_error \
+            "no main deb entry of a release under $KOSTIBAL_APT_ETC to take other's sources from"
+        ;;
+    AbsentPackage)
+        one_line_entries
+        run --release other absent
+        expect_error "no source package 'absent' in other's sources"
+        ;;
+    BadArguments)
+        one_line_entries
+        usage="usage: fetch-sources [--refresh] [--release SUITE] SOURCE-PACKAGE..."
+        while IFS='|' read -r args message; do
+            eval "run $args"
+            expect_error "$message"
+            [ "$(echo "$err" | wc -l)" -eq 1 ] || fail "'$args' said more than one line: $err"
+        done <<EOF
+|$usage
+--refresh|$usage
+--release|--release needs a suite
+--release=|--release needs a suite
+--release '' demo|--release needs a suite
+--release other|$usage
+--release 'a/b' demo|not a Debian suite: 'a/b'
+--release Other demo|not a Debian suite: 'Other'
+--bogus demo|unknown option: --bogus ($usage)
+'Demo' demo|not a source package name: 'Demo'
+'demo;x'|not a source package name: 'demo;x'
+EOF
+        ;;
+    *) fail "no such case" ;;
+esac
+echo "ok $case_name"
