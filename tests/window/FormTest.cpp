@@ -126,6 +126,57 @@ TEST_F(FormTest, OtherButtonsAndOtherWindowsAreIgnored) {
     EXPECT_TRUE(log.empty());
 }
 
+// Buttons SDL posts for no window are the form's: a press is made where the pointer's next
+// move on the form puts it, or where the form last saw it when a button comes first; the
+// position SDL gives them was measured in no window. Another window's buttons stay ignored.
+TEST_F(FormTest, ButtonsForNoWindowAreTheFormsMadeWhereThePointerIs) {
+    enum class For { Form, NoWindow, Another };
+    struct Step {
+        char Kind;  // 'm' move, 'd' left down, 'u' left up
+        int X, Y;
+        For Window = For::Form;
+    };
+    struct Case {
+        const char* What;
+        std::vector<Step> Steps;
+        std::vector<std::string> Expected;
+    };
+    const Case cases[] = {
+        {"a press, then the move that finds the window",
+         {{'m', 25, 15}, {'d', 5, 5, For::NoWindow}, {'m', 12, 5}, {'u', 300, -40}, {'m', 5, 5}},
+         {"B move 5,15", "C down left 2,5", "C move 2,5", "C up left 290,-40", "A move 5,5"}},
+        {"a press and its release, no move between",
+         {{'m', 25, 15}, {'d', 5, 5, For::NoWindow}, {'u', 5, 5, For::NoWindow}, {'m', 5, 5}},
+         {"B move 5,15", "B down left 5,15", "B up left 5,15", "A move 5,5"}},
+        {"a release ends the drag",
+         {{'d', 5, 5}, {'m', 12, 5}, {'u', 300, -40, For::NoWindow}, {'m', 25, 15}},
+         {"A down left 5,5", "A move 12,5", "A up left 12,5", "B move 5,15"}},
+        {"another window's release does not",
+         {{'d', 5, 5}, {'m', 12, 5}, {'u', 300, -40, For::Another}, {'m', 25, 15}},
+         {"A down left 5,5", "A move 12,5", "A move 25,15"}},
+        {"another window's press is no press",
+         {{'m', 25, 15}, {'d', 5, 5, For::Another}, {'m', 12, 5}},
+         {"B move 5,15", "C move 2,5"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        log.clear();
+        for (const Step& step : c.Steps) {
+            SDL_Event event = step.Kind == 'm'
+                                  ? MotionEvent(form, step.X, step.Y)
+                                  : ButtonEvent(form, step.Kind == 'd', SDL_BUTTON_LEFT, step.X,
+                                                step.Y);
+            if (step.Window != For::Form) {
+                const uint32_t window = step.Window == For::NoWindow ? 0 : form.WindowId() + 1000;
+                (step.Kind == 'm' ? event.motion.windowID : event.button.windowID) = window;
+            }
+            Send(event);
+        }
+        EXPECT_EQ(log, c.Expected);
+        Release(SDL_BUTTON_LEFT, 5, 5);  // the next case starts with no drag
+    }
+}
+
 TEST_F(FormTest, LostReleaseDoesNotKeepTheCaptureForever) {
     Press(SDL_BUTTON_LEFT, 5, 5);
     Press(SDL_BUTTON_LEFT, 25, 15);  // its release went missing

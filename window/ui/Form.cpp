@@ -271,15 +271,30 @@ void Form::HandleEvent(const SDL_Event& event) {
         case SDL_RENDER_TARGETS_RESET: Repaint(); return;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
-            if (event.button.windowID != windowId_) {
+            // SDL posts some buttons for no window: in a page, the release of a drag that
+            // took the pointer off the canvas; under SDL 3, the presses and releases made
+            // after a box of the system closes, until it finds the pointer's window again.
+            // Only this form's window can have had them, as a button outside every window
+            // reaches no program; left unheard, the drag would run on or the press be lost.
+            const bool windowless = event.button.windowID == 0;
+            if (!windowless && event.button.windowID != windowId_) {
                 return;
             }
             const std::optional<MouseButton> button = ButtonOf(event.button.button);
             if (!button) {
                 return;
             }
-            lastX_ = event.button.x;
-            lastY_ = event.button.y;
+            MakeWindowlessPress();
+            if (windowless && event.type == SDL_MOUSEBUTTONDOWN) {
+                // Its position is where SDL last had the pointer, before the box; the move SDL
+                // posts as it finds the window again comes next, from where the press was made.
+                windowlessPress_ = WindowlessPress{*button, event.button.clicks};
+                return;
+            }
+            if (!windowless) {
+                lastX_ = event.button.x;
+                lastY_ = event.button.y;
+            }
             const bool missedPress = (staleButtons_ & BitOf(*button)) != 0;
             staleButtons_ &= static_cast<uint8_t>(~BitOf(*button));
             if (event.type == SDL_MOUSEBUTTONDOWN) {
@@ -295,6 +310,11 @@ void Form::HandleEvent(const SDL_Event& event) {
         case SDL_MOUSEMOTION: {
             if (event.motion.windowID != windowId_) {
                 return;
+            }
+            if (windowlessPress_) {
+                lastX_ = event.motion.x;
+                lastY_ = event.motion.y;
+                MakeWindowlessPress();
             }
             NoteButtonsReleasedUnseen(event.motion.state);
             // A press SDL dropped happened where the pointer was before this move.
@@ -312,6 +332,7 @@ void Form::HandleEvent(const SDL_Event& event) {
 void Form::EndModal() {
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_MOUSEMOTION, SDL_MOUSEWHEEL);
+    windowlessPress_.reset();
     for (MouseButton button : AllButtons) {
         if ((heldButtons_ & BitOf(button)) != 0) {
             Release(button);
@@ -343,6 +364,16 @@ void Form::NoteButtonsReleasedUnseen(uint32_t believed) {
             staleButtons_ |= BitOf(button);
         }
     }
+}
+
+void Form::MakeWindowlessPress() {
+    if (!windowlessPress_) {
+        return;
+    }
+    const WindowlessPress press = *windowlessPress_;
+    windowlessPress_.reset();
+    staleButtons_ &= static_cast<uint8_t>(~BitOf(press.Button));
+    Press(press.Button, press.Clicks);
 }
 
 void Form::CatchUpMissedPresses() {

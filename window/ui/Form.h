@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -119,6 +120,8 @@ private:
     // state.
     void NoteButtonsReleasedUnseen(uint32_t believed);
     void CatchUpMissedPresses();
+    // Makes the press SDL posted for no window, if one waits, at the last pointer position.
+    void MakeWindowlessPress();
     void Deliver(MouseHandler Control::*handler, Control* target, MouseButton button, int x, int y,
                  int clicks);
 
@@ -141,6 +144,13 @@ private:
     uint8_t staleButtons_ = 0;     // released during a modal box behind SDL's back
     int lastX_ = 0;
     int lastY_ = 0;
+    // A press SDL posted for no window, until the pointer's next position on this form says
+    // where it was made.
+    struct WindowlessPress {
+        MouseButton Button;
+        int Clicks;
+    };
+    std::optional<WindowlessPress> windowlessPress_;
 };
 
 }  // namespace kostibal::ui

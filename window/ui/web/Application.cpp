@@ -63,20 +63,6 @@ void Application::Run(Form& mainForm) {
             emscripten_cancel_main_loop();
         }
     };
-    // The canvas is the page's one window. Once a drag has taken the pointer off it, SDL
-    // knows the pointer in no window and posts the release made there for none, which would
-    // leave the drag running; a filter, which SDL calls before anything else sees the event,
-    // gives it the canvas, whose renderer then maps its position into board pixels as for any
-    // other.
-    const auto adopt = [](void* data, SDL_Event* event) -> int {
-        const Application& app = *static_cast<Application*>(data);
-        if ((event->type == SDL_MOUSEBUTTONDOWN || event->type == SDL_MOUSEBUTTONUP) &&
-            event->button.windowID == 0) {
-            event->button.windowID = app.mainForm_->WindowId();
-        }
-        return 1;
-    };
-    SDL_SetEventFilter(adopt, this);
     SDL_AddEventWatch(resume, state.get());
     // Frame rate 0: the browser's animation frames.
     emscripten_set_main_loop_arg(pass, state.get(), 0, 1);
