@@ -51,11 +51,7 @@ TEST(SystemPackage, PlaysASlideOnAWaylandDesktop) {
     e2e::WaylandGame::Settings settings;
     settings.Program = MenuEntryProgram();
     e2e::WaylandGame game(desktop, settings);
-    ASSERT_EQ(game.WaitUntil(e2e::HoldingStill([](const std::string&, const e2e::Screenshot& picture) {
-                  return e2e::CheckBoardDrawn(picture);
-              })),
-              "")
-        << "the board never appeared";
+    ASSERT_EQ(e2e::WaitForStillBoard(game), "") << "the board never appeared";
     const std::optional<e2e::WaylandView> view = game.View();
     ASSERT_TRUE(view);
     EXPECT_EQ(view->Shell, "xdg_shell") << "not a native Wayland window";

@@ -15,8 +15,10 @@
 namespace kostibal::e2e {
 
 // Waits until the game has drawn its board and the picture holds still: the same picture twice
-// in a row, so that a start picture compared against is complete. scale is the desktop's.
-inline std::string WaitForStillBoard(GameSession& game, double scale = 1) {
+// in a row, so that a start picture compared against is complete and the window has its place
+// for a drag. scale is the desktop's; game is a GameSession or a WaylandGame.
+template <class Game>
+std::string WaitForStillBoard(Game& game, double scale = 1) {
     return game.WaitUntil(HoldingStill([scale](const std::string&, const Screenshot& picture) {
         return CheckBoardDrawn(scale == 1 ? picture : Downsampled(picture, scale));
     }));

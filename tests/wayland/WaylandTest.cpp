@@ -49,12 +49,7 @@ protected:
             desktop = std::make_unique<WaylandDesktop>(Scale());
         }
         game_ = std::make_unique<WaylandGame>(*desktop, GameSettings());
-        ASSERT_EQ(game_->WaitUntil(HoldingStill([this](const std::string&,
-                                                        const Screenshot& picture) {
-                      return CheckBoardDrawn(Downsampled(picture, Scale()));
-                  })),
-                  "")
-            << "the board never appeared";
+        ASSERT_EQ(WaitForStillBoard(*game_, Scale()), "") << "the board never appeared";
         start_ = *game_->LastPicture();
     }
     void TearDown() override { game_.reset(); }
@@ -68,8 +63,6 @@ private:
     std::unique_ptr<WaylandGame> game_;
     std::optional<Screenshot> start_;
 };
-
-
 
 // The board as it is drawn at 1x: the README's picture, which the X11 tests hold to the game.
 const Screenshot& DesignPicture() {

@@ -36,6 +36,8 @@ TEST(WaylandWinTest, WayOutGreetsTheWinningPushInTheGamesOwnBoxAndPlayGoesOn) {
     // No zenity to be found, so SDL has no box to show on Wayland.
     settings.Variables.emplace_back("PATH", "/nonexistent");
     WaylandGame game(desktop, settings);
+    // A drag before the first still picture may find the window still settling into its place.
+    ASSERT_EQ(WaitForStillBoard(game, By), "") << "the board never appeared";
     const auto slide = [&](const PieceDrag& drag) { game.Drag(Button::Left, drag.From, drag.To); };
 
     const auto moves = SolveToExit();
