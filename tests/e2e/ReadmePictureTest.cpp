@@ -10,9 +10,17 @@ namespace {
 
 using ReadmePictureTest = RunningGame;
 
+#ifdef KOSTIBAL_SDL2_OVER_SDL3
+// The picture was taken under SDL 2, whose renderer blends the labels' smoothed edges one level
+// apart from SDL 3's here and there: so much is allowed under SDL 3, and no more.
+constexpr int Levels = 1;
+#else
+constexpr int Levels = 0;
+#endif
+
 TEST_F(ReadmePictureTest, IsTheStartBoardTheGameDrawsNow) {
     const Screenshot readme = ReadPicturePng(KOSTIBAL_README_PICTURE);
-    EXPECT_EQ(DescribeDifference(readme, StartPicture()), "")
+    EXPECT_EQ(DescribeDifference(readme, StartPicture(), Levels), "")
         << KOSTIBAL_README_PICTURE << " is out of date: run make screenshot";
 }
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <bit>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <stdexcept>
 
@@ -155,7 +156,7 @@ std::string CheckPixel(const Screenshot& picture, Point p, Rgb colour, const std
            ToString(colour) + " but is " + ToString(seen);
 }
 
-std::string DescribeDifference(const Screenshot& actual, const Screenshot& expected) {
+std::string DescribeDifference(const Screenshot& actual, const Screenshot& expected, int levels) {
     if (actual.Width() != expected.Width() || actual.Height() != expected.Height()) {
         return "picture is " + std::to_string(actual.Width()) + "x" +
                std::to_string(actual.Height()) + ", expected " + std::to_string(expected.Width()) +
@@ -169,7 +170,12 @@ std::string DescribeDifference(const Screenshot& actual, const Screenshot& expec
     std::string first;
     for (int32_t y = 0; y < actual.Height(); ++y) {
         for (int32_t x = 0; x < actual.Width(); ++x) {
-            if (actual.At(x, y) == expected.At(x, y)) {
+            const Rgb a = actual.At(x, y);
+            const Rgb e = expected.At(x, y);
+            const auto near = [levels](uint8_t one, uint8_t other) {
+                return std::abs(int{one} - int{other}) <= levels;
+            };
+            if (near(a.R, e.R) && near(a.G, e.G) && near(a.B, e.B)) {
                 continue;
             }
             if (wrong++ == 0) {

@@ -102,8 +102,10 @@ std::optional<Screenshot> GrabWindow(XConnection* display, WindowId window);
 std::string CheckArea(const Screenshot& picture, const Area& area, Rgb colour);
 // Empty when the pixel at p is colour, else what it is instead; what names the spot.
 std::string CheckPixel(const Screenshot& picture, Point p, Rgb colour, const std::string& what);
-// Empty when the pictures are equal, else the size of the difference and where it lies.
-std::string DescribeDifference(const Screenshot& actual, const Screenshot& expected);
+// Empty when the pictures are equal, else the size of the difference and where it lies. With
+// levels, a pixel whose every channel lies within that many levels of expected's counts as equal.
+std::string DescribeDifference(const Screenshot& actual, const Screenshot& expected,
+                               int levels = 0);
 
 // A window drawn at scale by, seen at its design size: of every design pixel's block of device
 // pixels, the one under its centre, which is that design pixel's whichever way a renderer rounds

@@ -218,9 +218,18 @@ TEST_F(MessageDialogTest, OtherWindowsGetTheirEventsAndMayEndTheBox) {
     SDL_Event motion = MotionEvent(dialog.Window(), 5, 5);
     motion.motion.windowID = Id() + 100;
     Push(motion);
+    const auto ofTheOtherWindow = [&](const SDL_Event& event) {
+        return (event.type == SDL_WINDOWEVENT && event.window.windowID == Id() + 100) ||
+               (event.type == SDL_MOUSEMOTION && event.motion.windowID == Id() + 100);
+    };
     int handed = 0;
-    // The second event handed on asks the box to give up, as a closed main window does.
+    // The second event handed on asks the box to give up, as a closed main window does. The
+    // platform may post events of its own meanwhile, for no window (SDL 3 does): they are
+    // handed on too, and not counted here.
     const Outcome outcome = dialog.Run([&](const SDL_Event& event) {
+        if (!ofTheOtherWindow(event)) {
+            return true;
+        }
         others.push_back(event.type);
         return ++handed < 2;
     });
