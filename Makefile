@@ -89,12 +89,15 @@ SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 all: build
 
 # Installs only the packages dpkg reports absent; updates the lists first when it must install.
+# Another apt at work (an unattended upgrade, a second suite's set-up) is waited for, not failed
+# on.
+APT_WAIT := -o DPkg::Lock::Timeout=600
 define install_missing
 	@missing=""; for p in $(1); do dpkg -s $$p 2>/dev/null | grep -q '^Status: install ok installed' || missing="$$missing $$p"; done; \
 	if [ -n "$$missing" ]; then \
 		echo "Installing:$$missing"; \
-		$(SUDO) apt-get update -qq && \
-		DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends $$missing; \
+		$(SUDO) apt-get $(APT_WAIT) update -qq && \
+		DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get $(APT_WAIT) install -y -qq --no-install-recommends $$missing; \
 	fi
 endef
 
