@@ -27,6 +27,8 @@ TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev libx
 # wayland-scanner from wlroots' protocol description, which dpkg-dev fetches from Debian's sources.
 TEST_PACKAGES += sway xwayland grim libwayland-dev libwayland-bin nlohmann-json3-dev dpkg-dev \
 	xz-utils
+# gpg signs the archive that fetch-sources' tests make, so that they see an entry's key kept.
+TEST_PACKAGES += gpg
 # The sanitized build is clang's, for its libFuzzer; GoogleTest from Debian links with it as it is.
 # llvm-14 brings the symbolizer that the leak checker's suppressions need, which clang-14 only
 # recommends.

@@ -8,16 +8,20 @@
 # 3.0 with its files gone (as testing's can); stale 4.0, whose Release file is past its
 # Valid-Until. Beside it a second archive has only own-updates, with demo 9.0. Unsigned, the
 # archives are taken only by entries with the option trusted=yes, so an entry that loses its
-# options fetches nothing. apt reads a configuration of the test's own (APT_CONFIG), none of the
-# machine's: Release files' dates are checked, as on a machine that says nothing of them.
+# options fetches nothing. A third archive, made by the cases that need it, is signed with a key
+# of the test's own, so that only an entry that keeps its key fetches from it. apt reads a
+# configuration of the test's own (APT_CONFIG), none of the machine's: Release files' dates are
+# checked, as on a machine that says nothing of them.
 set -euo pipefail
 
 fetch="$1"
 case_name="$2"
 work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+# gpg's agent, started for the signed archive, goes with the folder it lives in.
+trap '[ ! -d "$work/gnupg" ] || gpgconf --homedir "$work/gnupg" --kill all; rm -rf "$work"' EXIT
 archive="$work/archive"
 updates="$work/updates"
+signed="$work/signed"
 
 fail() { echo "FAIL $case_name: $*" >&2; exit 1; }
 
@@ -53,6 +57,24 @@ publish() {
         echo " $(sha256sum < "$root/$sources" | cut -d' ' -f1) $(stat -c %s "$root/$sources")" \
             "$component/source/Sources"
     } > "$root/dists/$suite/Release"
+}
+
+# The signed archive: demo 5.0 in own and 6.0 in other, their Release files signed as InRelease
+# with a new key, kept as $work/key.gpg and as $work/key.asc.
+signed_archive() {
+    local suite
+    export GNUPGHOME="$work/gnupg"
+    mkdir -m 700 "$GNUPGHOME"
+    gpg --batch -q --pinentry-mode loopback --passphrase '' \
+        --quick-gen-key 'Kostibal test <test@example.org>' ed25519 sign never 2>/dev/null
+    gpg --batch -q --export > "$work/key.gpg"
+    gpg --batch -q --armor --export > "$work/key.asc"
+    publish "$signed" own main 5.0
+    publish "$signed" other main 6.0
+    for suite in own other; do
+        gpg --batch -q --clearsign -o "$signed/dists/$suite/InRelease" \
+            "$signed/dists/$suite/Release"
+    done
 }
 
 publish "$archive" own main 1.0
@@ -151,6 +173,72 @@ Trusted: yes
 EOF
         run --release=other demo
         expect_fetched 2.0
+        ;;
+    OwnReleaseFromDeb822Entries)
+        # Stanzas that are no deb entries of the machine's: a disabled one and a deb-src one, of
+        # the updates' own and own-updates; either would give 9.0 or, with --release, nothing.
+        # Then the main stanza, its two addresses and its suite on continuation lines.
+        cat > "$KOSTIBAL_APT_ETC/sources.list.d/a.sources" <<EOF
+Types: deb
+URIs: file:$updates
+Suites: own own-updates
+Components: main
+Trusted: yes
+Enabled: no
+
+Types: deb-src
+URIs: file:$updates
+Suites: own own-updates
+Components: main
+Trusted: yes
+
+
+types: deb deb-src
+URIs: file:$work/nowhere
+ file:$archive
+Suites:
+ own
+Components: main contrib
+trusted: yes
+EOF
+        run demo
+        expect_fetched 1.0
+        run --release other demo
+        expect_fetched 2.0
+        ;;
+    KeyKeptFromOneLineEntries)
+        signed_archive
+        # Without its key the archive gives nothing.
+        echo "deb file:$signed own main" > "$KOSTIBAL_APT_ETC/sources.list"
+        run demo
+        expect_error "no source package 'demo' in the machine's Debian archives"
+        # The key among other options, spaced out by blanks and tabs, with a commented-out entry
+        # of the updates' above it and a comment after it.
+        {
+            echo "# deb [trusted=yes] file:$updates own-updates main"
+            printf 'deb\t[ arch=%s   signed-by=%s ]\tfile:%s own main # ours\n' \
+                "$(dpkg --print-architecture)" "$work/key.gpg" "$signed"
+        } > "$KOSTIBAL_APT_ETC/sources.list"
+        run demo
+        expect_fetched 5.0
+        run --release other demo
+        expect_fetched 6.0
+        ;;
+    KeyKeptFromDeb822Entries)
+        # The key inline, its empty lines as " .", and Components after it.
+        signed_archive
+        {
+            echo "Types: deb"
+            echo "URIs: file:$signed"
+            echo "Suites: own"
+            echo "Signed-By:"
+            sed -e 's/^$/./' -e 's/^/ /' "$work/key.asc"
+            echo "Components: main"
+        } > "$KOSTIBAL_APT_ETC/sources.list.d/signed.sources"
+        run demo
+        expect_fetched 5.0
+        run --release other demo
+        expect_fetched 6.0
         ;;
     ListedButGoneThenAnotherRelease)
         echo "deb [trusted=yes] file:$archive gone main contrib" > "$KOSTIBAL_APT_ETC/sources.list"
