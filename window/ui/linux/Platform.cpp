@@ -1,5 +1,7 @@
 // Linux desktops: Wayland natively in a Wayland session, else X11; errors go to the terminal.
 #include <SDL.h>
+#include <X11/Xlib.h>
+#include <X11/Xproto.h>
 
 #include <cstdio>
 #include <cstring>
@@ -10,12 +12,41 @@ namespace kostibal::ui {
 
 namespace {
 
-bool OnWayland() {
+bool OnDriver(const char* name) {
     const char* driver = SDL_GetCurrentVideoDriver();
-    return driver != nullptr && std::strcmp(driver, "wayland") == 0;
+    return driver != nullptr && std::strcmp(driver, name) == 0;
+}
+
+bool OnWayland() { return OnDriver("wayland"); }
+
+XErrorHandler handlerBefore = nullptr;
+
+// SDL 2 ends its wait for events by sending an event to a window of its own, from a second
+// connection, whenever the wait queues one; it does so for the game's own box too, on the click
+// that closes it. On a busy X server that event can be handled after the box's window is gone,
+// and Xlib's handler would end the game for it. Nobody was left to wake: the error is dropped.
+// Every other error goes on to the handler that was there before, which ends the game as Xlib
+// does.
+int DropSendsToGoneWindows(Display* display, XErrorEvent* error) {
+    if (error->error_code == BadWindow && error->request_code == X_SendEvent) {
+        return 0;
+    }
+    return handlerBefore != nullptr ? handlerBefore(display, error) : 0;
 }
 
 }  // namespace
+
+void PlatformVideoStarted() {
+    if (!OnDriver("x11")) {
+        return;
+    }
+    // Set after SDL's own, which it chains to, and again after each start of SDL's video,
+    // which puts back the handler it found.
+    const XErrorHandler before = XSetErrorHandler(DropSendsToGoneWindows);
+    if (before != DropSendsToGoneWindows) {
+        handlerBefore = before;
+    }
+}
 
 void PreparePlatformVideo() {
     // Only drivers that show a window on a desktop: with none reachable SDL would otherwise
