@@ -27,8 +27,9 @@ TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev libx
 # wayland-scanner from wlroots' protocol description, which dpkg-dev fetches from Debian's sources.
 TEST_PACKAGES += sway xwayland grim libwayland-dev libwayland-bin nlohmann-json3-dev dpkg-dev \
 	xz-utils
-# gpg signs the archive that fetch-sources' tests make, so that they see an entry's key kept.
-TEST_PACKAGES += gpg
+# gpg signs the archive that fetch-sources' tests make, so that they see an entry's key kept; it
+# makes the key through gpg-agent, which it only recommends.
+TEST_PACKAGES += gpg gpg-agent
 # The sanitized build is clang's, for its libFuzzer; GoogleTest from Debian links with it as it is.
 # llvm-14 brings the symbolizer that the leak checker's suppressions need, which clang-14 only
 # recommends.

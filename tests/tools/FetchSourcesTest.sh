@@ -65,8 +65,10 @@ signed_archive() {
     local suite
     export GNUPGHOME="$work/gnupg"
     mkdir -m 700 "$GNUPGHOME"
+    # gpg makes and uses a secret key only through its agent, a package of its own.
     gpg --batch -q --pinentry-mode loopback --passphrase '' \
-        --quick-gen-key 'Kostibal test <test@example.org>' ed25519 sign never 2>/dev/null
+        --quick-gen-key 'Kostibal test <test@example.org>' ed25519 sign never 2>"$work/gpg.err" ||
+        fail "gpg could not make a key: $(cat "$work/gpg.err")"
     gpg --batch -q --export > "$work/key.gpg"
     gpg --batch -q --armor --export > "$work/key.asc"
     publish "$signed" own main 5.0
