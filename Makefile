@@ -92,15 +92,17 @@ SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 all: build
 
 # Installs only the packages dpkg reports absent; updates the lists first when it must install.
-# Another apt at work (an unattended upgrade, a second suite's set-up) is waited for, not failed
-# on.
-APT_WAIT := -o DPkg::Lock::Timeout=600
+# Another apt at work is waited for, not failed on: apt itself waits for dpkg's lock (an
+# unattended upgrade, say), but fails at once on the lock of its lists, so the project's own apt
+# users (these targets, and tools/check-fresh beside CI's steps) take turns through a lock of
+# their own as well.
+APT_GET := flock /var/lock/kostibal-apt.lock apt-get -o DPkg::Lock::Timeout=600
 define install_missing
 	@missing=""; for p in $(1); do dpkg -s $$p 2>/dev/null | grep -q '^Status: install ok installed' || missing="$$missing $$p"; done; \
 	if [ -n "$$missing" ]; then \
 		echo "Installing:$$missing"; \
-		$(SUDO) apt-get $(APT_WAIT) update -qq && \
-		DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get $(APT_WAIT) install -y -qq --no-install-recommends $$missing; \
+		$(SUDO) $(APT_GET) update -qq && \
+		DEBIAN_FRONTEND=noninteractive $(SUDO) $(APT_GET) install -y -qq --no-install-recommends $$missing; \
 	fi
 endef
 
