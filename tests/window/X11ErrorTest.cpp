@@ -70,8 +70,15 @@ TEST(X11ErrorTest, AnEventForAWindowGoneIsDroppedAndEveryOtherErrorEndsTheGame) 
             app.emplace();
             ASSERT_STREQ(SDL_GetCurrentVideoDriver(), "x11");
         }
-        EXPECT_EXIT(ActOnAGoneWindow(display.Name(), c.Act), ::testing::ExitedWithCode(c.Exit),
-                    c.Says);
+        const auto act = [&] {
+            if (!c.LayerStarted) {
+                // Xlib's own handler, whatever an earlier case left in place: SDL 2 puts back
+                // the handler it found when it quits, SDL 3 does not.
+                XSetErrorHandler(nullptr);
+            }
+            ActOnAGoneWindow(display.Name(), c.Act);
+        };
+        EXPECT_EXIT(act(), ::testing::ExitedWithCode(c.Exit), c.Says);
     }
 }
 
