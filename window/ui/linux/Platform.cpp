@@ -40,8 +40,8 @@ void PlatformVideoStarted() {
     if (!OnDriver("x11")) {
         return;
     }
-    // Set after SDL's own, which it chains to, and again after each start of SDL's video,
-    // which puts back the handler it found.
+    // Set after SDL's own, which it chains to, and again after each start of SDL's video: SDL
+    // sets its own as it starts, and puts back the one it found as it quits.
     const XErrorHandler before = XSetErrorHandler(DropSendsToGoneWindows);
     if (before != DropSendsToGoneWindows) {
         handlerBefore = before;
