@@ -168,13 +168,13 @@ std::string DescribeDifference(const Screenshot& actual, const Screenshot& expec
     int32_t right = -1;
     int32_t bottom = -1;
     std::string first;
+    const auto near = [levels](uint8_t one, uint8_t other) {
+        return std::abs(int{one} - int{other}) <= levels;
+    };
     for (int32_t y = 0; y < actual.Height(); ++y) {
         for (int32_t x = 0; x < actual.Width(); ++x) {
             const Rgb a = actual.At(x, y);
             const Rgb e = expected.At(x, y);
-            const auto near = [levels](uint8_t one, uint8_t other) {
-                return std::abs(int{one} - int{other}) <= levels;
-            };
             if (near(a.R, e.R) && near(a.G, e.G) && near(a.B, e.B)) {
                 continue;
             }
