@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -28,10 +29,23 @@ void SendTo(Display* display, Window window) {
 
 void Map(Display* display, Window window) { XMapWindow(display, window); }
 
-// Makes a window on a connection of its own and destroys it, then has a second connection act
-// on it, and ends the process with status 0 once the server has answered. The connections are
-// the process's own, so that a forked death test shares none with the test.
-[[noreturn]] void ActOnAGoneWindow(const std::string& name, void (*act)(Display*, Window)) {
+// When the server's answer to act is read: while SDL runs, or once it has quit, as the last
+// of SDL's own sends is as the game ends.
+enum class Layer { Absent, Running, Quit };
+
+// Starts the layer as layer says, makes a window on a connection of its own and destroys it,
+// has a second connection act on it, and ends the process with status 0 once the server has
+// answered. Everything is the process's own, so that a forked death test shares no connection
+// with the test.
+[[noreturn]] void ActOnAGoneWindow(const std::string& name, Layer layer,
+                                   void (*act)(Display*, Window)) {
+    std::optional<ui::Application> app;
+    if (layer != Layer::Absent) {
+        app.emplace();
+        if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") != 0) {
+            std::exit(3);
+        }
+    }
     Display* owner = XOpenDisplay(name.c_str());
     Display* other = XOpenDisplay(name.c_str());
     if (owner == nullptr || other == nullptr) {
@@ -42,6 +56,9 @@ void Map(Display* display, Window window) { XMapWindow(display, window); }
     XDestroyWindow(owner, window);
     XSync(owner, False);
     act(other, window);
+    if (layer == Layer::Quit) {
+        app.reset();
+    }
     XSync(other, False);  // the error comes back, and is handled, here
     std::exit(0);
 }
@@ -49,36 +66,25 @@ void Map(Display* display, Window window) { XMapWindow(display, window); }
 TEST(X11ErrorTest, AnEventForAWindowGoneIsDroppedAndEveryOtherErrorEndsTheGame) {
     struct Case {
         const char* What;
-        bool LayerStarted;
+        Layer Started;
         void (*Act)(Display*, Window);
         int Exit;
         const char* Says;  // on standard error
     };
     const Case cases[] = {
-        {"an event sent, with the layer started", true, SendTo, 0, ""},
-        {"a window mapped, with the layer started", true, Map, 1, "BadWindow"},
+        {"an event sent, with the layer running", Layer::Running, SendTo, 0, ""},
+        {"an event sent, answered once SDL has quit", Layer::Quit, SendTo, 0, ""},
+        {"a window mapped, with the layer running", Layer::Running, Map, 1, "BadWindow"},
         // Xlib's own handling: what the layer mends.
-        {"an event sent, without the layer", false, SendTo, 1, "BadWindow"},
+        {"an event sent, without the layer", Layer::Absent, SendTo, 1, "BadWindow"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
         e2e::VirtualDisplay display;
         setenv("DISPLAY", display.Name().c_str(), 1);
         unsetenv("WAYLAND_DISPLAY");
-        std::optional<ui::Application> app;
-        if (c.LayerStarted) {
-            app.emplace();
-            ASSERT_STREQ(SDL_GetCurrentVideoDriver(), "x11");
-        }
-        const auto act = [&] {
-            if (!c.LayerStarted) {
-                // Xlib's own handler, whatever an earlier case left in place: SDL 2 puts back
-                // the handler it found when it quits, SDL 3 does not.
-                XSetErrorHandler(nullptr);
-            }
-            ActOnAGoneWindow(display.Name(), c.Act);
-        };
-        EXPECT_EXIT(act(), ::testing::ExitedWithCode(c.Exit), c.Says);
+        EXPECT_EXIT(ActOnAGoneWindow(display.Name(), c.Started, c.Act),
+                    ::testing::ExitedWithCode(c.Exit), c.Says);
     }
 }
 

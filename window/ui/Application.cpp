@@ -26,7 +26,6 @@ Application::Application()
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         throw Error(std::string("no display to show the window on: ") + SDL_GetError());
     }
-    PlatformVideoStarted();
     if (TTF_Init() != 0) {
         const std::string error = TTF_GetError();
         SDL_Quit();
@@ -46,7 +45,6 @@ bool Application::FallBackToAnotherVideoDriver() {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         return false;
     }
-    PlatformVideoStarted();
     desktopScale_ = QueryDesktopScale(desktopScaleWarning_);
     return true;
 }

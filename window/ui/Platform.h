@@ -13,9 +13,6 @@ namespace kostibal::ui {
 // SDL's video starts.
 void PreparePlatformVideo();
 
-// Called each time SDL's video has started, on whichever driver it chose.
-void PlatformVideoStarted();
-
 // The video driver to start instead when no window can be made on the current one, or nullptr
 // where there is none to try: a native window may fail where the compositor lacks what SDL
 // needs, and the X server beside it may still show one. Never one the player did not leave to

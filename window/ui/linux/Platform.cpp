@@ -12,43 +12,34 @@ namespace kostibal::ui {
 
 namespace {
 
-bool OnDriver(const char* name) {
+bool OnWayland() {
     const char* driver = SDL_GetCurrentVideoDriver();
-    return driver != nullptr && std::strcmp(driver, name) == 0;
+    return driver != nullptr && std::strcmp(driver, "wayland") == 0;
 }
-
-bool OnWayland() { return OnDriver("wayland"); }
 
 XErrorHandler handlerBefore = nullptr;
 
 // SDL 2 ends its wait for events by sending an event to a window of its own, from a second
 // connection, whenever the wait queues one; it does so for the game's own box too, on the click
-// that closes it. On a busy X server that event can be handled after the box's window is gone,
-// and Xlib's handler would end the game for it. Nobody was left to wake: the error is dropped.
-// Every other error goes on to the handler that was there before, which ends the game as Xlib
-// does.
+// that closes it, and for the main window as the game ends. On a busy X server that event can be
+// handled after the window is gone, and Xlib's handler would end the game for it, with status 1
+// even at a clean end. Nobody was left to wake: the error is dropped. Every other error goes on
+// to Xlib's handler, which ends the game.
 int DropSendsToGoneWindows(Display* display, XErrorEvent* error) {
     if (error->error_code == BadWindow && error->request_code == X_SendEvent) {
         return 0;
     }
-    return handlerBefore != nullptr ? handlerBefore(display, error) : 0;
+    return handlerBefore(display, error);
 }
 
 }  // namespace
 
-void PlatformVideoStarted() {
-    if (!OnDriver("x11")) {
-        return;
-    }
-    // Set after SDL's own, which it chains to, and again after each start of SDL's video: SDL
-    // sets its own as it starts, and puts back the one it found as it quits.
-    const XErrorHandler before = XSetErrorHandler(DropSendsToGoneWindows);
-    if (before != DropSendsToGoneWindows) {
-        handlerBefore = before;
-    }
-}
-
 void PreparePlatformVideo() {
+    // Set before SDL starts: SDL's own handler calls the one it found, and SDL puts that one
+    // back as it quits, before it closes the connection on which the last such error may come.
+    if (handlerBefore == nullptr) {
+        handlerBefore = XSetErrorHandler(DropSendsToGoneWindows);
+    }
     // Only drivers that show a window on a desktop: with none reachable SDL would otherwise
     // fall back to an invisible one and run unseen. SDL_VIDEODRIVER still overrides this.
     // A Wayland session (WAYLAND_DISPLAY set) gets a native window, drawn at the output's own

@@ -21,9 +21,6 @@ void PreparePlatformVideo() {
 // The one video driver there is.
 const char* FallbackVideoDriver() { return nullptr; }
 
-// Nothing to add to SDL's own start of its video.
-void PlatformVideoStarted() {}
-
 // The page sizes the canvas to the screen it is shown on: a resizable window follows the
 // canvas's CSS size, with a backing store of that size times the screen's density, and the
 // form's logical size maps the board onto it and pointer positions back into board pixels.

@@ -20,9 +20,6 @@ void PreparePlatformVideo() {
 // The one video driver there is.
 const char* FallbackVideoDriver() { return nullptr; }
 
-// Nothing to add to SDL's own start of its video.
-void PlatformVideoStarted() {}
-
 // A window of the desktop keeps the size its form asks for.
 uint32_t PlatformWindowFlags() { return 0; }
 
