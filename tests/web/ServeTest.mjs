@@ -1,6 +1,7 @@
 // The page's static server (tools/web/serve.mjs) as a browser and a static host's clients meet
 // it: files compressed where asked, a file asked for again unchanged answered without a body,
-// nothing outside its folder, and a malformed address refused without bringing it down.
+// nothing outside its folder, a malformed address refused without bringing it down, and files
+// sent under another type where asked.
 //
 //   node ServeTest.mjs
 import assert from 'node:assert/strict';
@@ -97,6 +98,25 @@ test('another folder served takes the place of the first at the same address', a
     rmSync(other, { recursive: true, force: true });
   }
   assert.deepEqual((await get('/icons/kostibal-192.png')).body, icon);
+});
+
+test('files sent under another type keep it, even when asked for again unchanged', async () => {
+  const first = await get('/icons/kostibal-192.png');
+  assert.equal(first.headers['content-type'], 'image/png');
+  server.sendAs('.png', 'application/octet-stream');
+  try {
+    const other = await get('/icons/kostibal-192.png');
+    assert.equal(other.headers['content-type'], 'application/octet-stream');
+    assert.deepEqual(other.body, icon);
+    const again = await get('/icons/kostibal-192.png', { 'If-None-Match': other.headers.etag });
+    assert.equal(again.status, 304);
+    assert.equal(again.headers['content-type'], 'application/octet-stream');
+    // The others keep theirs.
+    assert.equal((await get('/')).headers['content-type'], 'text/html; charset=utf-8');
+  } finally {
+    server.sendAs('.png', 'image/png');
+  }
+  assert.equal((await get('/icons/kostibal-192.png')).headers['content-type'], 'image/png');
 });
 
 test.after(() => {

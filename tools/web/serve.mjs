@@ -38,11 +38,14 @@ async function folderPath(folder) {
   return root;
 }
 
-// Starts serving folder; resolves to the server once it listens, with its URL, and with
+// Starts serving folder; resolves to the server once it listens, with its URL, with
 // serveFolder(other), which serves another folder from then on at the same address: the port
-// is held throughout, so that nothing else on the machine can take it in between.
+// is held throughout, so that nothing else on the machine can take it in between, and with
+// sendAs(extension, type), which sends the files of that extension under another type from then
+// on, as a host that does not know them does.
 export async function serve(folder, port = 0) {
   let root = await folderPath(folder);
+  const types = { ...Types };
   const compressed = new Map();  // gzipped bodies by their files' tags
   const server = createServer(async (request, response) => {
     let path;
@@ -66,7 +69,7 @@ export async function serve(folder, port = 0) {
       // the file is unchanged; weak, as it stands for the compressed body too.
       const tag = `W/"${createHash('sha256').update(body).digest('base64url').slice(0, 22)}"`;
       const headers = {
-        'Content-Type': Types[extname(file)] ?? 'application/octet-stream',
+        'Content-Type': types[extname(file)] ?? 'application/octet-stream',
         'Cache-Control': 'no-cache',
         ETag: tag,
         Vary: 'Accept-Encoding',
@@ -96,6 +99,9 @@ export async function serve(folder, port = 0) {
   server.url = `http://127.0.0.1:${server.address().port}/`;
   server.serveFolder = async (other) => {
     root = await folderPath(other);
+  };
+  server.sendAs = (extension, type) => {
+    types[extension] = type;
   };
   return server;
 }
