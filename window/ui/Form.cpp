@@ -124,8 +124,7 @@ Form::Form(const Options& options) : options_(options), caption_(options.Caption
     window_.reset(SDL_CreateWindow(caption_.c_str(), left_, top_,
                                    Scaled(options_.ClientWidth, scale),
                                    Scaled(options_.ClientHeight, scale),
-                                   SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI |
-                                       PlatformWindowFlags()));
+                                   SDL_WINDOW_HIDDEN | PlatformWindowFlags()));
     if (!window_) {
         throw Error(std::string("cannot create a window: ") + SDL_GetError());
     }

@@ -19,7 +19,8 @@ void PreparePlatformVideo();
 // the program (SDL_VIDEODRIVER).
 const char* FallbackVideoDriver();
 
-// SDL window flags this platform's windows are created with besides hidden and high-density.
+// SDL window flags this platform's windows are created with besides hidden: high density
+// where the platform's renderer can draw at it, and whatever else it needs.
 uint32_t PlatformWindowFlags();
 
 // Called once a window has been shown and before its first frame is drawn: tells the desktop

@@ -80,7 +80,9 @@ const char* FallbackVideoDriver() {
 // window and, where EGL cannot be had, refuses the window, and the game goes on to X11. Left to
 // the renderer, SDL 2.32 would make the window over for OpenGL, fail to load EGL with the old
 // window already gone, and crash putting it back.
-uint32_t PlatformWindowFlags() { return OnWayland() ? SDL_WINDOW_OPENGL : 0; }
+uint32_t PlatformWindowFlags() {
+    return SDL_WINDOW_ALLOW_HIGHDPI | (OnWayland() ? SDL_WINDOW_OPENGL : 0);
+}
 
 void PlatformWindowShown(SDL_Window* window) {
     // SDL's Wayland driver gives a window of fixed size no limits (SDL 2.26), and a tiling

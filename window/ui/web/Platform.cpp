@@ -6,9 +6,14 @@
 
 #include "ui/Platform.h"
 
-// A function of the page's, declared here and written in JavaScript.
+// Functions of the page's, declared here and written in JavaScript.
 EM_JS(void, MarkOnTimeline, (const char* step),
       { performance.mark('kostibal:' + UTF8ToString(step)); });
+// Asked of a canvas of its own, which nothing draws on, so that the game's canvas gets the
+// context SDL asks for.
+EM_JS(bool, PageHasWebGL, (), {
+    return !!document.createElement('canvas').getContext('webgl');
+});
 
 namespace kostibal::ui {
 
@@ -24,7 +29,14 @@ const char* FallbackVideoDriver() { return nullptr; }
 // The page sizes the canvas to the screen it is shown on: a resizable window follows the
 // canvas's CSS size, with a backing store of that size times the screen's density, and the
 // form's logical size maps the board onto it and pointer positions back into board pixels.
-uint32_t PlatformWindowFlags() { return SDL_WINDOW_RESIZABLE; }
+// Without WebGL (Firefox where it finds no GPU it trusts, headless among them) SDL draws with
+// its software renderer, into a frame of the window's size in CSS pixels, which it puts at the
+// top-left of the backing store: a store of the screen's density would show the board in a
+// corner of the canvas. There the store is the CSS size, and the page scales it up pixel for
+// pixel (the canvas's image-rendering).
+uint32_t PlatformWindowFlags() {
+    return SDL_WINDOW_RESIZABLE | (PageHasWebGL() ? SDL_WINDOW_ALLOW_HIGHDPI : 0);
+}
 
 // The page lays the canvas out itself.
 void PlatformWindowShown(SDL_Window*) {}

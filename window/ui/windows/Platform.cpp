@@ -21,7 +21,7 @@ void PreparePlatformVideo() {
 const char* FallbackVideoDriver() { return nullptr; }
 
 // A window of the desktop keeps the size its form asks for.
-uint32_t PlatformWindowFlags() { return 0; }
+uint32_t PlatformWindowFlags() { return SDL_WINDOW_ALLOW_HIGHDPI; }
 
 // Windows knows a fixed size from the window's style.
 void PlatformWindowShown(SDL_Window*) {}
