@@ -6,7 +6,7 @@
 # under Wine and runs its setup there, `make windows-setup` builds the setup and `make windows-zip`
 # packs the game in a zip for players.
 # `make web` builds the game as a web page, `make serve` shows it, `make test-web` plays it in
-# headless Chromium.
+# headless Chromium and Firefox.
 
 # The configurations are CMake's presets (CMakePresets.json, `cmake --list-presets`); what they
 # cannot know, the folders of libraries built at run time, is passed on as -D here. The build
@@ -72,9 +72,9 @@ export KOSTIBAL_CACHE ?= $(or $(XDG_CACHE_HOME),$(HOME)/.cache)/kostibal
 WEB_PACKAGES := emscripten cmake make dpkg-dev xz-utils fonts-liberation2 fonttools
 # Its icons are drawn by the icon exporter, built for this machine first.
 WEB_PACKAGES += g++ libpng-dev
-# Playing the page: Debian's Chromium, driven by puppeteer-core from npm; the tests' side of
-# the driver reads its JSON with nlohmann-json.
-BROWSER_PACKAGES := chromium nlohmann-json3-dev
+# Playing the page: Debian's Chromium and Firefox (its ESR), driven by puppeteer-core from npm;
+# the tests' side of the driver reads its JSON with nlohmann-json.
+BROWSER_PACKAGES := chromium firefox-esr nlohmann-json3-dev
 WEB_BUILD_DIR := build-web
 WEB_SITE = $(CURDIR)/$(WEB_BUILD_DIR)/site
 PORT ?= 8080
@@ -335,7 +335,8 @@ web: deps-web
 serve: web deps-browser
 	node tools/web/serve.mjs $(WEB_SITE) $(PORT)
 
-# The desktop's end-to-end scenarios, played on the page in headless Chromium.
+# The desktop's end-to-end scenarios, played on the page in headless Chromium and in headless
+# Firefox, each test once in each.
 test-web: deps-test deps-browser web $(WEB_DRIVER_MODULES)
 	cmake --preset web-tests $(CMAKE_FLAGS)
 	cmake --build --preset web-tests -j $(JOBS)

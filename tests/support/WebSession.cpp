@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <thread>
@@ -100,6 +101,21 @@ std::vector<uint8_t> FromBase64(const std::string& text) {
 
 }  // namespace
 
+std::string WebSession::BrowserName() {
+    const char* named = std::getenv("KOSTIBAL_WEB_BROWSER");
+    const std::string name = named && *named ? named : "chromium";
+    if (name == "chromium" || name == "firefox") {
+        return name;
+    }
+    std::ifstream file(name);
+    const json browsers = json::parse(file, nullptr, false);
+    if (!browsers.is_object() || !browsers.contains("name") || !browsers.at("name").is_string()) {
+        throw std::runtime_error("KOSTIBAL_WEB_BROWSER (" + name +
+                                 ") is neither chromium, firefox nor a file of browsers");
+    }
+    return browsers.at("name").get<std::string>();
+}
+
 WebSession::WebSession(const Settings& settings) {
     int pair[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
@@ -108,7 +124,7 @@ WebSession::WebSession(const Settings& settings) {
     socket_ = pair[0];
     Environment environment = Environment::Inherited();
     if (settings.OwnBrowser) {
-        environment.Unset("KOSTIBAL_WEB_BROWSER");
+        environment.Set("KOSTIBAL_WEB_BROWSER", BrowserName());
     }
     // The driver's limits, and puppeteer's, are stretched as ours are, the build's factor too.
     environment.Set("KOSTIBAL_TEST_TIME_FACTOR", std::to_string(TimeFactor()));

@@ -1,5 +1,6 @@
-// The game's web page in the system's Chromium, driven with real pointer events through
-// driver.mjs (puppeteer-core), observed through the page title, screenshots and its dialogs.
+// The game's web page in the system's Chromium or Firefox, driven with real pointer events
+// through driver.mjs (puppeteer-core), observed through the page title, screenshots and its
+// dialogs.
 #pragma once
 
 #include <functional>
@@ -15,19 +16,24 @@
 
 namespace kostibal::e2e {
 
-// One page loaded in a browser: in a context of its own in the browser a run of the tests shares
-// (KOSTIBAL_WEB_BROWSER, see browser.mjs), or else in a browser of its own. Stopped, with its
-// context or browser, on destruction.
+// One page loaded in a browser: in a context of its own in a browser that a run of the tests
+// shares (KOSTIBAL_WEB_BROWSER names their file, see browser.mjs), or else in a browser of its
+// own (KOSTIBAL_WEB_BROWSER names it, chromium unless set). Stopped, with its context or
+// browser, on destruction.
 class WebSession {
 public:
+    // The browser the tests play in, as KOSTIBAL_WEB_BROWSER names it: "chromium" or "firefox".
+    // Throws std::runtime_error when it names neither, nor a file of browsers that names one.
+    static std::string BrowserName();
+
     struct Settings {
         double DeviceScale = 1.0;  // device pixels per CSS pixel
         int Width = 640;           // the viewport, in CSS pixels
         int Height = 720;
         bool Phone = false;        // a mobile viewport with a touch screen
-        // A browser of the session's own, its profile on disk as a player's is. Where a run
-        // shares one browser, each page is in an incognito context of it, and Chromium installs
-        // no page from one of those.
+        // A browser of the session's own, of the run's kind, its profile on disk as a player's
+        // is. Where a run shares one browser, each page is in an incognito context of it, and
+        // Chromium installs no page from one of those.
         bool OwnBrowser = false;
     };
     // A box on the page in CSS pixels.
@@ -171,8 +177,8 @@ public:
     // address is then refused.
     bool StopServer();
     // The manifest the page links, as the driver's JSON answer: "url", "status", "type",
-    // "manifest" (its members), "parseErrors" and "installErrors" (Chromium's), and "icons"
-    // (each "src", "url", "status", "type", "png", "width", "height").
+    // "manifest" (its members), "icons" (each "src", "url", "status", "type", "png", "width",
+    // "height"), and in Chromium "parsedUrl", "parseErrors" and "installErrors", as it read it.
     std::string LinkedManifest();
     // How a page loaded under an address the browser does not count as secure sees itself.
     struct InsecureContext {

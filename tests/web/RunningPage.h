@@ -69,6 +69,11 @@ protected:
     Screenshot Logical(const Screenshot& picture) const { return BoardPixels(picture); }
 
     WebSession& Page() { return *page_; }
+    // Whether the browser gives the page WebGL, with which the game draws at the screen's
+    // density; without it, the board is drawn at its own size and the browser scales it up.
+    bool PageHasWebGL() {
+        return page_->Evaluate("!!document.createElement('canvas').getContext('webgl')") == "true";
+    }
     // The canvas once the game had drawn its start position, in device pixels.
     const Screenshot& StartPicture() const { return *start_; }
 

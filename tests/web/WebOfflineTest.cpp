@@ -1,119 +1,23 @@
 // The page installed and played offline: its service worker serving the game with the server
-// gone, the page where no worker is allowed, the manifest and icons it links, and the worker's
-// file list and cache name as WebWorker.cmake writes them.
+// gone, the page where no worker is allowed, and the manifest and icons it links.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <functional>
 #include <nlohmann/json.hpp>
-#include <regex>
-#include <sstream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "Process.h"
 #include "RunningPage.h"
 #include "Scenarios.h"
+#include "SiteWorker.h"
 
 namespace kostibal::e2e {
 namespace {
 
-namespace fs = std::filesystem;
 using nlohmann::json;
 
 // Image7 down one cell, the slide the games here play.
 constexpr Slide Image7Down{"Image7Down", "Image7", {154, 354}, {154, 460}, {104, 404}};
-
-std::string ReadText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// What sw.js says: its cache's name and its list of files.
-struct Worker {
-    std::string Cache;
-    std::vector<std::string> Files;
-};
-
-Worker ReadWorker(const fs::path& site) {
-    const std::string text = ReadText(site / "sw.js");
-    Worker worker;
-    std::smatch match;
-    if (std::regex_search(text, match, std::regex(R"(const CACHE = '([^']*)';)"))) {
-        worker.Cache = match[1];
-    }
-    if (std::regex_search(text, match, std::regex(R"(const FILES = \[([^\]]*)\];)"))) {
-        const std::string list = match[1];
-        const std::regex entry(R"('([^']*)',)");
-        for (auto i = std::sregex_iterator(list.begin(), list.end(), entry);
-             i != std::sregex_iterator(); ++i) {
-            worker.Files.push_back((*i)[1]);
-        }
-    }
-    return worker;
-}
-
-// Every file under site but the worker, by its path from there, sorted.
-std::vector<std::string> SiteFiles(const fs::path& site) {
-    std::vector<std::string> files;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(site)) {
-        const std::string path = fs::relative(entry.path(), site).generic_string();
-        if (entry.is_regular_file() && path != "sw.js") {
-            files.push_back(path);
-        }
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
-// Writes site/sw.js anew, as the build does; empty on success, else what went wrong.
-std::string WriteWorker(const fs::path& site) {
-    const CommandResult run =
-        RunCommand({KOSTIBAL_CMAKE, "-DSITE=" + site.string(),
-                    "-DTEMPLATE=" KOSTIBAL_WORKER_TEMPLATE, "-P", KOSTIBAL_WORKER_SCRIPT},
-                   Environment::Inherited(), milliseconds(60000));
-    if (run.TimedOut || !run.Exit.Exited || run.Exit.Code != 0) {
-        return "the worker's script failed: " + run.Exit.Describe();
-    }
-    return "";
-}
-
-const fs::path Site{KOSTIBAL_WEB_SITE};
-
-void FlipLastByte(const fs::path& file) {
-    std::fstream io(file, std::ios::binary | std::ios::in | std::ios::out);
-    io.seekg(-1, std::ios::end);
-    const char last = static_cast<char>(io.get());
-    io.seekp(-1, std::ios::end);
-    io.put(static_cast<char>(last ^ 1));
-}
-
-// A copy of the built site in a folder of its own, removed with it.
-class SiteCopy {
-public:
-    SiteCopy() {
-        std::string folder = (fs::temp_directory_path() / "kostibal-site-XXXXXX").string();
-        if (mkdtemp(folder.data()) == nullptr) {
-            throw std::runtime_error("cannot make a folder for a copy of the site");
-        }
-        path_ = fs::path(folder) / "site";
-        fs::copy(Site, path_, fs::copy_options::recursive);
-    }
-    ~SiteCopy() { fs::remove_all(path_.parent_path()); }
-    SiteCopy(const SiteCopy&) = delete;
-    SiteCopy& operator=(const SiteCopy&) = delete;
-
-    const fs::path& Path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 using WebOfflineTest = RunningPage;
 
@@ -191,6 +95,7 @@ constexpr ExpectedIcon ManifestIcons[] = {{"icons/kostibal-192.png", 192},
 
 // The page as a player's browser would install it: in a browser of its own, as Chromium
 // installs nothing from the incognito contexts that the other tests' pages share a browser in.
+// Firefox installs no page, but links and fetches the manifest and its icons all the same.
 class WebInstallTest : public RunningPage {
 protected:
     WebSession::Settings PageSettings() const override {
@@ -200,13 +105,23 @@ protected:
     }
 };
 
-TEST_F(WebInstallTest, LinkedManifestNamesTheGameAndItsIconsAsChromiumReadsThem) {
+// Chromium reads the manifest that the page links, and finds nothing that keeps the page from
+// being installed.
+TEST_F(WebInstallTest, ChromiumReadsTheLinkedManifestAndCanInstallThePage) {
+    if (WebSession::BrowserName() != "chromium") {
+        GTEST_SKIP() << "only Chromium installs a page as an app and tells WebDriver how it read "
+                        "the page's manifest; Firefox does neither";
+    }
     const json reply = json::parse(Page().LinkedManifest());
-    EXPECT_EQ(reply.at("status"), 200);
-    EXPECT_EQ(reply.at("type"), "application/manifest+json");
     EXPECT_EQ(reply.at("parsedUrl"), reply.at("url")) << "Chromium read another manifest";
     EXPECT_EQ(reply.at("parseErrors"), json::array());
     EXPECT_EQ(reply.at("installErrors"), json::array()) << "the page cannot be installed";
+}
+
+TEST_F(WebInstallTest, LinkedManifestNamesTheGameAndItsIcons) {
+    const json reply = json::parse(Page().LinkedManifest());
+    EXPECT_EQ(reply.at("status"), 200);
+    EXPECT_EQ(reply.at("type"), "application/manifest+json");
 
     const json& manifest = reply.at("manifest");
     for (const auto& [member, value] :
@@ -242,66 +157,6 @@ TEST_F(WebInstallTest, LinkedManifestNamesTheGameAndItsIconsAsChromiumReadsThem)
         EXPECT_EQ(served.at("height"), expected.Size) << served.at("url");
     }
 }
-
-// The worker that the build wrote lists the site as it is.
-TEST(WebWorkerFilesTest, ListsEveryFileOfTheSiteButItself) {
-    const Worker worker = ReadWorker(Site);
-    EXPECT_EQ(worker.Files, SiteFiles(Site));
-    EXPECT_TRUE(std::regex_match(worker.Cache, std::regex("kostibal-[0-9a-f]{16}")))
-        << worker.Cache;
-}
-
-// The script run on a copy of the site before and after a change: the cache's name changes
-// with any changed byte, name or file, and with nothing else (not where the folder is, nor the
-// worker already in it).
-struct SiteChange {
-    const char* Name;
-    std::function<void(const fs::path&)> Apply;
-    bool NewCache;
-};
-
-void PrintTo(const SiteChange& change, std::ostream* os) { *os << change.Name; }
-
-const SiteChange SiteChanges[] = {
-    {"Nothing", [](const fs::path&) {}, false},
-    {"OneByteOfTheProgram", [](const fs::path& s) { FlipLastByte(s / "kostibal.wasm"); }, true},
-    {"OneByteOfANotice", [](const fs::path& s) { FlipLastByte(s / "notices" / "freetype.txt"); },
-     true},
-    {"ANoticeRenamed",
-     [](const fs::path& s) {
-         fs::rename(s / "notices" / "freetype.txt", s / "notices" / "freetype-2.txt");
-     },
-     true},
-    {"AFileAdded", [](const fs::path& s) { std::ofstream(s / "notices" / "more.txt") << "more\n"; },
-     true},
-};
-
-using WebWorkerCacheTest = ::testing::TestWithParam<SiteChange>;
-
-TEST_P(WebWorkerCacheTest, CacheIsNamedAfterTheSitesFilesAndTheirContents) {
-    const SiteChange& change = GetParam();
-    const SiteCopy site;
-    const fs::path& copy = site.Path();
-    ASSERT_EQ(WriteWorker(copy), "");
-    const std::string unchanged = ReadText(copy / "sw.js");
-    const Worker before = ReadWorker(copy);
-    // Elsewhere, and over the worker the build left there, the build's own worker again.
-    EXPECT_EQ(unchanged, ReadText(Site / "sw.js"));
-    change.Apply(copy);
-    ASSERT_EQ(WriteWorker(copy), "");
-    const Worker after = ReadWorker(copy);
-    EXPECT_EQ(after.Files, SiteFiles(copy));
-    if (change.NewCache) {
-        EXPECT_NE(after.Cache, before.Cache);
-    } else {
-        EXPECT_EQ(ReadText(copy / "sw.js"), unchanged);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(AfterAChange, WebWorkerCacheTest, ::testing::ValuesIn(SiteChanges),
-                         [](const ::testing::TestParamInfo<SiteChange>& info) {
-                             return std::string(info.param.Name);
-                         });
 
 }  // namespace
 }  // namespace kostibal::e2e

@@ -140,6 +140,10 @@ TEST_F(PhonePage, ASecondFingerDuringADragIsIgnored) {
 // A touch the system takes over ends the drag as a lifted finger does: the mouse moved over the
 // board afterwards, with no button held, drags nothing.
 TEST_F(PhonePage, ACancelledTouchEndsTheDrag) {
+    if (WebSession::BrowserName() == "firefox") {
+        GTEST_SKIP() << "Firefox's WebDriver has no touch that the system takes over: its touch "
+                        "actions put fingers down, move and lift them, and cancel none";
+    }
     Page().Touch("touchStart", {{1, {154, 354}}});
     Page().Touch("touchMove", {{1, {154, 360}}});
     Page().Touch("touchCancel", {});

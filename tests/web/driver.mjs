@@ -1,21 +1,24 @@
-// Plays the game's page in the system's Chromium for the web tests and benchmarks: serves the
-// page on the loopback address, loads it in a headless browser, and carries out commands that
-// arrive as JSON lines on a socket, answering each with one JSON line.
+// Plays the game's page in the system's Chromium or Firefox for the web tests and benchmarks:
+// serves the page on the loopback address, loads it in a headless browser, and carries out
+// commands that arrive as JSON lines on a socket, answering each with one JSON line.
 //
 //   node driver.mjs SITE-FOLDER SOCKET-FD [DEVICE-SCALE [WIDTHxHEIGHT [phone]]]
 //
 // The viewport is 640 × 720 CSS pixels unless given; "phone" makes it a mobile one with a
-// touch screen. Where KOSTIBAL_WEB_BROWSER names the file of a browser that browser.mjs
-// started, the page opens in a browser context of its own there (nothing of it is seen by the
-// others: storage, caches, workers, emulation); otherwise the driver starts a browser of its own.
+// touch screen (Firefox has no mobile viewport to emulate: there a phone is its screen's size
+// and density, with touch). KOSTIBAL_WEB_BROWSER names the browser: the file of browsers that
+// browser.mjs started, where the page opens in a browser context of its own in one of them
+// (nothing of it is seen by the others: storage, caches, workers, emulation), or chromium or
+// firefox, which the driver starts a browser of its own of; Chromium where it is not set.
 //
 // Commands ({"cmd": ...}): the page: "start", "title", "layout", "screen", "evaluate",
 // "grab", "dialogs", "errors"; its animation frames: "holdFrames", "stepFrames",
 // "releaseFrames"; the pointer: "down", "move", "up", "lose", "touch"; offline and
 // installed: "worker", "reload", "offline", "serve", "update", "leave", "manifest",
-// "insecure"; the host: "moduleType"; the benchmarks: "cpu", "blank", "frames", "firstVisit"; and "quit". Pointer and
-// touch points are in board pixels (start's "board" gives the board's size) and may lie
-// outside the canvas. Every answer has "ok"; a failed command answers "ok": false and "error".
+// "insecure"; the host: "moduleType"; the benchmarks: "cpu", "blank", "frames", "firstVisit";
+// and "quit". Pointer and touch points are in board pixels (start's "board" gives the board's
+// size) and may lie outside the canvas. Every answer has "ok"; a failed command answers "ok":
+// false and "error". The first answer, once the page's browser is there, names the browser.
 import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { Socket } from 'node:net';
 import { tmpdir } from 'node:os';
@@ -25,10 +28,10 @@ import { gzipSync } from 'node:zlib';
 import { fileURLToPath } from 'node:url';
 
 import { PNG } from 'pngjs';
-import puppeteer from 'puppeteer-core';
 
 import { serve } from '../../tools/web/serve.mjs';
-import { chromium, launchChromium, puppeteerLimits, stretched, watchEnd } from './chromium.mjs';
+import { browserNamed, browsers, connectBrowser, insecureHost, launchBrowser, puppeteerLimits, stretched,
+  watchEnd } from './browsers.mjs';
 import { firstVisit as measureFirstVisit } from './first-visit.mjs';
 
 const [site, fdText, scaleText = '1', sizeText = '640x720', kind = 'desktop'] =
@@ -41,23 +44,59 @@ if (!site || !/^\d+$/.test(fdText ?? '') || !(Number(scaleText) > 0) ||
 const deviceScale = Number(scaleText);
 const [viewWidth, viewHeight] = sizeText.split('x').map(Number);
 const phone = kind === 'phone';
-const shared = process.env.KOSTIBAL_WEB_BROWSER;
+// The shared browsers' file, or the name of the browser to start.
+const asked = process.env.KOSTIBAL_WEB_BROWSER || 'chromium';
+const sharedFile = Object.hasOwn(browsers, asked) ? null : asked;
+const sharedBrowsers = sharedFile ? readShared(sharedFile) : null;
+const browserName = sharedBrowsers?.name ?? asked;
+// The shared browser this driver takes: Chromium's one takes every driver; of Firefox's, the
+// one ctest gave this test (its resource of type firefox, by id).
+const sharedBrowser = sharedBrowsers && pickShared(sharedBrowsers);
+const shared = sharedBrowser ? sharedFile : null;
+const chromium = browserName === 'chromium';
+const { title: browserTitle, program } = browserNamed(browserName);
 // KOSTIBAL_WEB_DEBUG=1 prints every command and everything the page logs, on standard error.
 const debug = process.env.KOSTIBAL_WEB_DEBUG === '1';
 const here = dirname(fileURLToPath(import.meta.url));
 
+function readShared(file) {
+  try {
+    return JSON.parse(readFileSync(file, 'utf8'));
+  } catch (error) {
+    console.error(`KOSTIBAL_WEB_BROWSER (${file}) is neither chromium, firefox nor a file that ` +
+      `browser.mjs wrote: ${error.message}`);
+    process.exit(2);
+  }
+}
+
+// ctest names the resource it gave a test in CTEST_RESOURCE_GROUP_0_FIREFOX, as "id:2,slots:1".
+// Run without ctest's resources, a driver in a browser of one session starts its own.
+function pickShared({ name, browsers }) {
+  if (browserNamed(name).sessions > 1) {
+    return browsers[0];
+  }
+  const given = /(?:^|,)id:(\d+)(?:,|$)/.exec(process.env[`CTEST_RESOURCE_GROUP_0_${
+    name.toUpperCase()}`] ?? '');
+  return given ? browsers[Number(given[1])] ?? null : null;
+}
+
 const channel = new Socket({ fd: Number(fdText), readable: true, writable: true });
-const profile = shared ? null : mkdtempSync(join(tmpdir(), 'kostibal-chromium-'));
+const profile = shared ? null : mkdtempSync(join(tmpdir(), `kostibal-${browserName}-`));
 let server;
 let browser;
 let context;  // this driver's own in a shared browser
 let page;
-let cdp;     // the page's own DevTools session, for raw pointer and touch input
+let cdp;     // Chromium's: the page's own DevTools session, for raw pointer and touch input
 let canvas;  // the canvas's box in CSS pixels of the page
 let backing = { width: 1, height: 1 };  // the canvas's own pixels
+let density = 1;  // device pixels per CSS pixel
 let board = [1, 1];  // the board's own size, in the pixels the commands' points are in
 let buttons = 0;  // the mouse buttons held, as MouseEvent.buttons counts them
 let pointer = [0, 0];
+// Firefox's: WebDriver's mouse, which is a new one after a release the page never saw (see
+// "lose"), and the fingers on the screen by their ids.
+let mouseSource = 0;
+const fingers = new Map();
 const dialogs = [];
 const errors = [];
 // A browser that ends before the driver is done with it: how it ended, and what it said on its
@@ -71,11 +110,10 @@ async function launch() {
   const defaultViewport = { width: viewWidth, height: viewHeight, deviceScaleFactor: deviceScale,
     isMobile: phone, hasTouch: phone };
   if (shared) {
-    const { endpoint, host } = JSON.parse(readFileSync(shared, 'utf8'));
+    const { host } = sharedBrowsers;
     // Only the contexts this driver makes are its own: the other tests' pages are left alone.
-    browser = await puppeteer.connect({ browserWSEndpoint: endpoint, defaultViewport,
-      targetFilter: (target) => target.browserContext().id !== undefined,
-      protocolTimeout: puppeteerLimits.protocolTimeout });
+    browser = await connectBrowser(browserName, sharedBrowser.endpoint, { defaultViewport,
+      targetFilter: (target) => target.browserContext().id !== undefined });
     browser.on('disconnected', () => {
       if (!stopping) {
         ended ??= sharedBrowserEnd(host);
@@ -84,8 +122,8 @@ async function launch() {
     context = await browser.createBrowserContext();
     page = await context.newPage();
   } else {
-    browser = await launchChromium(profile, { defaultViewport });
-    const end = watchEnd(browser);
+    browser = await launchBrowser(browserName, profile, { defaultViewport });
+    const end = watchEnd(browser.process(), browserTitle);
     closingBrowser = end.closing;
     browser.on('disconnected', () => {
       if (!stopping) {
@@ -224,6 +262,7 @@ async function layout() {
   });
   canvas = box.canvas;
   backing = box.backing;
+  density = box.density;
   return box;
 }
 
@@ -232,6 +271,7 @@ async function layout() {
 async function screen(command) {
   await page.setViewport({ width: command.width, height: command.height,
     deviceScaleFactor: command.density, isMobile: command.phone, hasTouch: command.phone });
+  viewport = { width: command.width, height: command.height };
   await page.evaluate(() => new Promise((done) => {
     requestAnimationFrame(() => requestAnimationFrame(done));
   }));
@@ -240,7 +280,7 @@ async function screen(command) {
 
 async function start(command) {
   board = command.board ?? [1, 1];
-  cdp = await page.createCDPSession();
+  cdp = chromium ? await page.createCDPSession() : null;
   await page.goto(server.url, { waitUntil: 'load' });
   // The program has started once the page's loading line has gone (it goes once the board's
   // first frame is shown, or gives way to what the program says went wrong).
@@ -256,9 +296,12 @@ async function grab() {
     clip: { x: canvas.x, y: canvas.y, width: canvas.width, height: canvas.height },
   });
   const image = PNG.sync.read(Buffer.from(png));
-  // A box of fractional device pixels may take in a column or row of the page beside it.
-  const width = Math.min(image.width, backing.width);
-  const height = Math.min(image.height, backing.height);
+  // A box of fractional device pixels may take in a column or row of the page beside it. The
+  // canvas's own pixels are the screen's, but where the page draws without WebGL, at the
+  // board's own size (see window/ui/web/Platform.cpp), and the browser scales them up.
+  const device = (css, own) => (own >= css * density - 1 ? own : Math.floor(css * density));
+  const width = Math.min(image.width, device(canvas.width, backing.width));
+  const height = Math.min(image.height, device(canvas.height, backing.height));
   const rgb = Buffer.alloc(width * height * 3);
   for (let y = 0, j = 0; y < height; ++y) {
     for (let x = 0; x < width; ++x, j += 3) {
@@ -274,21 +317,79 @@ async function grab() {
 const at = (point) => [canvas.x + (point[0] * canvas.width) / board[0],
   canvas.y + (point[1] * canvas.height) / board[1]];
 
+// Firefox's WebDriver refuses a point outside the viewport, which Chromium's takes: there a
+// point beyond the viewport's edge is taken to the edge, still off the canvas, as a hand that
+// leaves the window passes over it.
+function inViewport([x, y]) {
+  if (chromium) {
+    return { x, y };
+  }
+  const within = (v, size) => Math.min(Math.max(v, 0), size - 1);
+  return { x: within(x, viewport.width), y: within(y, viewport.height) };
+}
+let viewport = { width: viewWidth, height: viewHeight };
+
+async function actions(sources) {
+  await page.mainFrame().browsingContext.performActions(sources);
+}
+
 // Raw mouse input, so that a release the page never saw can be left out (see "lose").
 const ButtonBits = { left: 1, right: 2, middle: 4 };
+const ButtonNumbers = { left: 0, middle: 1, right: 2 };
 async function mouse(type, button) {
-  const [x, y] = pointer;
-  await cdp.send('Input.dispatchMouseEvent',
-    { type, x, y, button, buttons, clickCount: type === 'mouseMoved' ? 0 : 1 });
+  if (chromium) {
+    const [x, y] = pointer;
+    await cdp.send('Input.dispatchMouseEvent',
+      { type, x, y, button, buttons, clickCount: type === 'mouseMoved' ? 0 : 1 });
+    return;
+  }
+  const action = {
+    mouseMoved: () => ({ type: 'pointerMove', ...inViewport(pointer) }),
+    mousePressed: () => ({ type: 'pointerDown', button: ButtonNumbers[button] }),
+    mouseReleased: () => ({ type: 'pointerUp', button: ButtonNumbers[button] }),
+  }[type]();
+  await actions([{ type: 'pointer', id: `mouse-${mouseSource}`,
+    parameters: { pointerType: 'mouse' }, actions: [action] }]);
 }
 
 // One touch event with the fingers now on the screen: [{id, at}], none for the last lift.
 async function touch(command) {
-  const touchPoints = (command.points ?? []).map((p) => {
-    const [x, y] = at(p.at);
-    return { x, y, id: p.id, radiusX: 1, radiusY: 1, force: 1 };
-  });
-  await cdp.send('Input.dispatchTouchEvent', { type: command.type, touchPoints });
+  const points = command.points ?? [];
+  if (chromium) {
+    const touchPoints = points.map((p) => {
+      const [x, y] = at(p.at);
+      return { x, y, id: p.id, radiusX: 1, radiusY: 1, force: 1 };
+    });
+    await cdp.send('Input.dispatchTouchEvent', { type: command.type, touchPoints });
+    return;
+  }
+  // WebDriver's touch actions: each finger a touch pointer of its own, put down, moved and
+  // lifted. It has no touch that the system takes over.
+  if (command.type === 'touchCancel') {
+    throw new Error("Firefox's WebDriver has no cancelled touch");
+  }
+  const now = new Map(points.map((p) => [p.id, inViewport(at(p.at))]));
+  const sources = [];
+  const source = (id, steps) => sources.push({ type: 'pointer', id: `finger-${id}`,
+    parameters: { pointerType: 'touch' }, actions: steps });
+  for (const [id, point] of now) {
+    const was = fingers.get(id);
+    if (!was) {
+      source(id, [{ type: 'pointerMove', ...point }, { type: 'pointerDown', button: 0 }]);
+    } else if (was.x !== point.x || was.y !== point.y) {
+      source(id, [{ type: 'pointerMove', ...point }]);
+    }
+  }
+  for (const id of fingers.keys()) {
+    if (!now.has(id)) {
+      source(id, [{ type: 'pointerUp', button: 0 }]);
+    }
+  }
+  fingers.clear();
+  for (const [id, point] of now) {
+    fingers.set(id, point);
+  }
+  await actions(sources);
 }
 
 // CPU seconds (user and system) of the browser and every process below it.
@@ -405,19 +506,63 @@ async function moduleType(command) {
   const fresh = await browser.createBrowserContext();
   const next = await fresh.newPage();
   await prepare(next);
-  const session = await next.createCDPSession();
-  session.on('Fetch.requestPaused', (paused) => {
-    const headers = paused.responseHeaders.map((header) => (
-      header.name.toLowerCase() === 'content-type' ? { name: header.name, value: command.type } : header));
-    session.send('Fetch.continueResponse', { requestId: paused.requestId,
-      responseCode: paused.responseStatusCode, responseHeaders: headers }).catch(() => {});
-  });
-  await session.send('Fetch.enable', { patterns: [{ urlPattern: '*.wasm', requestStage: 'Response' }] });
+  server.sendAs('.wasm', command.type);
   await page.close();
   await context?.close();
   page = next;
   context = fresh;
   return start({ board });
+}
+
+// Chromium tells of its workers' every change of state over DevTools.
+async function leaveWatchingWorkers() {
+  const workers = await page.createCDPSession();
+  const versions = new Map();
+  let changed = () => {};
+  workers.on('ServiceWorker.workerVersionUpdated', (event) => {
+    for (const version of event.versions) {
+      versions.set(version.versionId, version.status);
+    }
+    changed();
+  });
+  await workers.send('ServiceWorker.enable');
+  await page.goto('about:blank');
+  const limit = Date.now() + stretched(10000);
+  while ([...versions.values()].includes('installed') ||
+    ![...versions.values()].includes('activated')) {
+    if (Date.now() > limit) {
+      throw new Error(`no worker took over: ${JSON.stringify([...versions])}`);
+    }
+    await new Promise((done) => {
+      changed = done;
+      setTimeout(done, 100);
+    });
+  }
+  await workers.detach();
+  return {};
+}
+
+// Firefox tells nothing of its workers to WebDriver: a page of the site, which a 404 of the
+// server is, looks at the registration once the tab has left, and leaves again while the new
+// worker still waits. Each time the last page of the site goes, Firefox tries to let the waiting
+// worker take over; a look that comes before it has done so finds it waiting, and goes.
+async function leaveAndLookBack() {
+  const look = new URL('kostibal-no-such-page', server.url).href;
+  for (const limit = Date.now() + stretched(10000); ;) {
+    await page.goto('about:blank');
+    await page.goto(look);
+    const state = await page.evaluate(async () => {
+      const registration = await navigator.serviceWorker.getRegistration();
+      return { waiting: Boolean(registration?.waiting), active: registration?.active?.state };
+    });
+    if (!state.waiting && state.active === 'activated') {
+      await page.goto('about:blank');
+      return {};
+    }
+    if (Date.now() > limit) {
+      throw new Error(`no worker took over: ${JSON.stringify(state)}`);
+    }
+  }
 }
 
 const handlers = {
@@ -448,8 +593,11 @@ const handlers = {
     return {};
   },
   // The button goes up where the page cannot see it (on the browser's box, say): no event.
+  // WebDriver keeps the button of its mouse held until it is released there, which the page
+  // would see: Firefox's page goes on with a mouse of WebDriver's whose buttons are all up.
   lose: async (c) => {
     buttons &= ~ButtonBits[c.button];
+    mouseSource += 1;
     return {};
   },
   touch: async (c) => {
@@ -557,34 +705,10 @@ const handlers = {
   }),
   // The player leaves the page (an empty one in the tab): no page of the site stays open, and
   // a worker that waited for that takes over, which this waits for.
-  leave: async () => {
-    const workers = await page.createCDPSession();
-    const versions = new Map();
-    let changed = () => {};
-    workers.on('ServiceWorker.workerVersionUpdated', (event) => {
-      for (const version of event.versions) {
-        versions.set(version.versionId, version.status);
-      }
-      changed();
-    });
-    await workers.send('ServiceWorker.enable');
-    await page.goto('about:blank');
-    const limit = Date.now() + stretched(10000);
-    while ([...versions.values()].includes('installed') ||
-      ![...versions.values()].includes('activated')) {
-      if (Date.now() > limit) {
-        throw new Error(`no worker took over: ${JSON.stringify([...versions])}`);
-      }
-      await new Promise((done) => {
-        changed = done;
-        setTimeout(done, 100);
-      });
-    }
-    await workers.detach();
-    return {};
-  },
-  // The manifest the page links, as fetched and as Chromium read it, with what keeps the page
-  // from being installed, and the head of every icon it names read as a PNG.
+  leave: async () => (chromium ? leaveWatchingWorkers() : leaveAndLookBack()),
+  // The manifest the page links, as fetched, and in Chromium as it read it, with what keeps
+  // the page from being installed (Firefox installs no page), and the head of every icon it
+  // names read as a PNG.
   manifest: async () => {
     const fetched = await page.evaluate(async () => {
       const link = document.querySelector('link[rel=manifest]');
@@ -611,6 +735,9 @@ const handlers = {
       icon.width = icon.png ? head.readUInt32BE(16) : 0;
       icon.height = icon.png ? head.readUInt32BE(20) : 0;
     }
+    if (!chromium) {
+      return fetched;
+    }
     const client = await page.createCDPSession();
     const parsed = await client.send('Page.getAppManifest');
     const installable = await client.send('Page.getInstallabilityErrors');
@@ -620,14 +747,19 @@ const handlers = {
       installErrors: installable.installabilityErrors.map((e) => e.errorId) };
   },
   // The page under a host name of no local machine over plain http, which the browser does
-  // not count as secure (no service workers there); its requests still reach our server.
+  // not count as secure (no service workers there); its requests still reach our server:
+  // Chromium's sent there by the driver, Firefox's by its own resolver (browsers.mjs).
   insecure: async () => {
-    const origin = 'http://kostibal.test/';
-    await page.setRequestInterception(true);
-    page.on('request', (request) => {
-      const url = request.url();
-      request.continue(url.startsWith(origin) ? { url: server.url + url.slice(origin.length) } : {});
-    });
+    let origin = `http://${insecureHost}/`;
+    if (chromium) {
+      await page.setRequestInterception(true);
+      page.on('request', (request) => {
+        const url = request.url();
+        request.continue(url.startsWith(origin) ? { url: server.url + url.slice(origin.length) } : {});
+      });
+    } else {
+      origin = `http://${insecureHost}:${server.address().port}/`;
+    }
     await page.goto(origin, { waitUntil: 'load' });
     await page.waitForFunction(() => document.getElementById('status').textContent !== 'Načítá se…',
       { timeout: stretched(60000) });
@@ -654,6 +786,11 @@ async function stop() {
   }
 }
 
+// A test that ends, however it ends, closes its end of the socket: the driver then goes at once,
+// even in the middle of a command, so that no page of a test that is gone holds a browser of
+// one session.
+channel.on('close', () => stop().then(() => process.exit(0)));
+
 function answer(reply) {
   channel.write(`${JSON.stringify(reply)}\n`);
 }
@@ -664,11 +801,11 @@ async function main() {
   } catch (error) {
     answer({ ok: false, error: shared
       ? `cannot open a page in the browser that ${shared} names: ${error.message}`
-      : `cannot start Chromium (${chromium}): ${error.message}` });
+      : `cannot start ${browserTitle} (${program}): ${error.message}` });
     await stop();
     process.exit(1);
   }
-  answer({ ok: true, ready: true, driver: here });
+  answer({ ok: true, ready: true, driver: here, browser: browserName });
   const lines = createInterface({ input: channel });
   for await (const line of lines) {
     let command;

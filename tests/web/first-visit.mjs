@@ -5,7 +5,7 @@
 // browser shows what the draw made. Times are in milliseconds from the navigation, on the
 // page's own clock; with them come the page's performance marks (its steps of the start), when
 // each of its files came in, and the bytes its requests took on the wire.
-import { puppeteerLimits, stretched } from './chromium.mjs';
+import { puppeteerLimits, stretched } from './browsers.mjs';
 
 // Runs in the page ahead of its own scripts: marks when the program's module is first asked to
 // be compiled and when it has been instantiated, and notes the first draw and the frame that
