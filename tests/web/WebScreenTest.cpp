@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
 #include "PicturePng.h"
@@ -110,10 +109,9 @@ TEST_P(WebScreenTest, BoardFitsWholeWithItsProportionsAndTheCaptionAboveIt) {
     // Proportions kept to within a CSS pixel.
     EXPECT_LE(std::abs(board.Width * ClientHeight - board.Height * ClientWidth), ClientHeight)
         << board.Width << " x " << board.Height;
-    // The canvas's own pixels are the screen's, or the CSS pixels where the page has no WebGL.
-    const double own = PageHasWebGL() ? screen.DeviceScale : 1.0;
-    EXPECT_NEAR(page.BackingWidth, board.Width * own, 1.0);
-    EXPECT_NEAR(page.BackingHeight, board.Height * own, 1.0);
+    // The canvas's own pixels are the screen's.
+    EXPECT_NEAR(page.BackingWidth, board.Width * screen.DeviceScale, 1.0);
+    EXPECT_NEAR(page.BackingHeight, board.Height * screen.DeviceScale, 1.0);
     // The page's style gives the canvas the size its script works out, so that the script need
     // not lay the page out anew as the program starts: sized by the style alone, the canvas is
     // left as it is by the script.
@@ -215,13 +213,8 @@ protected:
 };
 
 TEST_F(WebPhoneDensityTest, LabelsHaveInkAtDeviceResolutionAndTilesStaySolid) {
-    EXPECT_EQ(CheckNoBlendedColours(StartPicture(), EmptyCells), "");
-    if (!PageHasWebGL()) {
-        GTEST_SKIP() << WebSession::BrowserName() << " gives the page no WebGL here: SDL's "
-                     << "software renderer draws the board at its own size, which the browser "
-                     << "scales up, so no label can have ink at the screen's density";
-    }
     EXPECT_GE(LoneDevicePixelsInLabels(StartPicture()), 30);
+    EXPECT_EQ(CheckNoBlendedColours(StartPicture(), EmptyCells), "");
 }
 
 // The board's pixels outside the labels' lines as expected's; the labels, drawn at each
@@ -270,12 +263,6 @@ protected:
 // turn, each slide counted.
 TEST_P(WebScreenChangeTest, BoardFitsAnewAndPlaysOn) {
     const Screenshot board = BoardPixels(StartPicture());
-    const bool webGL = PageHasWebGL();
-    if (!webGL) {
-        std::printf("%s gives the page no WebGL here: the labels, drawn at the board's own size "
-                    "and scaled up, are not looked at for ink at each screen's density\n",
-                    WebSession::BrowserName().c_str());
-    }
     int count = 0;
     for (const WebSession::Settings& to : GetParam().Then) {
         SCOPED_TRACE(std::to_string(to.Width) + "x" + std::to_string(to.Height) + "@" +
@@ -285,10 +272,8 @@ TEST_P(WebScreenChangeTest, BoardFitsAnewAndPlaysOn) {
         EXPECT_LE(page.Canvas.X + page.Canvas.Width, page.ViewportWidth);
         EXPECT_LE(page.Canvas.Y + page.Canvas.Height, page.ViewportHeight);
         EXPECT_LE(page.ScrollWidth, page.LayoutWidth);
-        // The screen's pixels, or the CSS pixels where the page has no WebGL.
-        const double own = webGL ? to.DeviceScale : 1.0;
-        EXPECT_NEAR(page.BackingWidth, page.Canvas.Width * own, 1.0);
-        EXPECT_NEAR(page.BackingHeight, page.Canvas.Height * own, 1.0);
+        EXPECT_NEAR(page.BackingWidth, page.Canvas.Width * to.DeviceScale, 1.0);
+        EXPECT_NEAR(page.BackingHeight, page.Canvas.Height * to.DeviceScale, 1.0);
         if (to.Width >= 440 && to.Height >= 560) {
             EXPECT_EQ(page.Canvas.Width, ClientWidth);
             EXPECT_EQ(page.Canvas.Height, ClientHeight);
@@ -304,13 +289,13 @@ TEST_P(WebScreenChangeTest, BoardFitsAnewAndPlaysOn) {
             if (title != caption) {
                 return "title is \"" + title + "\"";
             }
-            if (std::abs(picture.Width() - page.Canvas.Width * to.DeviceScale) > 1.0) {
+            if (picture.Width() != page.BackingWidth) {
                 return std::string("the picture is not at the new density");
             }
             return CheckBesideTheLabels(BoardPixels(picture), expected);
         }),
                   "");
-        if (to.DeviceScale >= 2.0 && webGL) {
+        if (to.DeviceScale >= 2.0) {
             EXPECT_GE(LoneDevicePixelsInLabels(*Page().LastPicture()), 30);
         }
     }

@@ -63,7 +63,11 @@ export const browsers = {
         // actions into pointer events alone, and BiDi cannot emulate a touch screen there.
         'dom.w3c_touch_events.enabled': 1,
         'network.dns.localDomains': insecureHost,
+        // No GPU here: WebGL runs on Mesa's software rasteriser, which Firefox refuses unless
+        // told to take it. Headless, it finds a GL only through EGL (the environment below).
+        'webgl.force-enabled': true,
       },
+      env: { ...process.env, MOZ_WEBGL_FORCE_EGL: '1' },
     }),
   },
 };

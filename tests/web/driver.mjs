@@ -290,22 +290,31 @@ async function start(command) {
 }
 
 // The pixels of the canvas's area of the page as the screen shows them, in device pixels.
+// The canvas starts where its CSS position rounds to in device pixels. The picture is taken from
+// the viewport's corner, a whole device pixel in every browser: Firefox draws a picture clipped
+// at a fractional device pixel anew, resampled, so that the canvas's pixels are not the
+// screen's.
 async function grab() {
+  // Within the viewport: Chromium takes a picture beyond it by resizing the page for it, which
+  // the page answers as a player's resize.
   const png = await page.screenshot({
     type: 'png',
-    clip: { x: canvas.x, y: canvas.y, width: canvas.width, height: canvas.height },
+    clip: { x: 0, y: 0, width: Math.ceil(canvas.x + canvas.width),
+      height: Math.ceil(canvas.y + canvas.height) },
+    captureBeyondViewport: false,
   });
   const image = PNG.sync.read(Buffer.from(png));
-  // A box of fractional device pixels may take in a column or row of the page beside it. The
-  // canvas's own pixels are the screen's, but where the page draws without WebGL, at the
+  const left = Math.round(canvas.x * density);
+  const top = Math.round(canvas.y * density);
+  // The canvas's own pixels are the screen's, but where the page draws without WebGL, at the
   // board's own size (see window/ui/web/Platform.cpp), and the browser scales them up.
   const device = (css, own) => (own >= css * density - 1 ? own : Math.floor(css * density));
-  const width = Math.min(image.width, device(canvas.width, backing.width));
-  const height = Math.min(image.height, device(canvas.height, backing.height));
+  const width = Math.min(image.width - left, device(canvas.width, backing.width));
+  const height = Math.min(image.height - top, device(canvas.height, backing.height));
   const rgb = Buffer.alloc(width * height * 3);
   for (let y = 0, j = 0; y < height; ++y) {
     for (let x = 0; x < width; ++x, j += 3) {
-      const i = (y * image.width + x) * 4;
+      const i = ((top + y) * image.width + left + x) * 4;
       rgb[j] = image.data[i];
       rgb[j + 1] = image.data[i + 1];
       rgb[j + 2] = image.data[i + 2];
