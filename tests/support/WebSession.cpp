@@ -148,7 +148,11 @@ WebSession::WebSession(const Settings& settings) {
         throw std::runtime_error("the web driver did not start: " + ready.value("error", ""));
     }
     const json started =
-        Call(json{{"cmd", "start"}, {"board", {ClientWidth, ClientHeight}}}.dump(), StartLimit)
+        Call(json{{"cmd", "start"},
+                  {"board", {ClientWidth, ClientHeight}},
+                  {"webgl", settings.WebGL}}
+                 .dump(),
+             StartLimit)
             .Body;
     const json& box = started.at("canvas");
     const auto whole = [&](const char* key) {

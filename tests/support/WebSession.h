@@ -35,6 +35,9 @@ public:
         // is. Where a run shares one browser, each page is in an incognito context of it, and
         // Chromium installs no page from one of those.
         bool OwnBrowser = false;
+        // Whether the page may have WebGL: without it, as in a browser that trusts no GPU
+        // there, the game draws with SDL's software renderer.
+        bool WebGL = true;
     };
     // A box on the page in CSS pixels.
     struct Box {

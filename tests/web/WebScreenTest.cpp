@@ -205,6 +205,47 @@ TEST_F(WebDesktopTest, StartPictureIsTheDesktopGamesPixelForPixel) {
     EXPECT_LE(worst, 8);
 }
 
+// A browser that gives the page no WebGL, as one that trusts no GPU there does: SDL's software
+// renderer draws the board at its own size, into the whole canvas, and the browser scales it up
+// to a dense screen, each pixel a block.
+class WebWithoutWebGLTest : public RunningPage {
+protected:
+    WebSession::Settings PageSettings() const override {
+        WebSession::Settings settings;
+        settings.DeviceScale = 2.0;
+        settings.Width = 1280;
+        settings.Height = 800;
+        settings.WebGL = false;
+        return settings;
+    }
+};
+
+TEST_F(WebWithoutWebGLTest, DenseScreenShowsTheWholeBoardScaledUpAndPlays) {
+    ASSERT_FALSE(PageHasWebGL());
+    const WebSession::PageLayout page = Page().Layout();
+    EXPECT_EQ(page.BackingWidth, ClientWidth);
+    EXPECT_EQ(page.BackingHeight, ClientHeight);
+    EXPECT_EQ(StartPicture().Width(), 2 * ClientWidth);
+    EXPECT_EQ(CheckStartBoard(BoardPixels(StartPicture())), "");
+
+    // A resize that leaves the canvas as it was (the page's own, for a changed density; a
+    // phone's address bar going) sets the canvas's size all the same, which wipes a canvas
+    // drawn without WebGL: the board is drawn again.
+    Page().Evaluate("window.dispatchEvent(new Event('resize'))");
+    EXPECT_EQ(Page().WaitUntil([&](const std::string& caption, const Screenshot& picture) {
+        return Shows("Kostibal", BoardPixels(StartPicture()))(caption, BoardPixels(picture));
+    }),
+              "");
+
+    Page().Drag(Button::Left, {154, 354}, {154, 460});
+    const Screenshot down =
+        AfterSlide(BoardPixels(StartPicture()), Start("Image7").Bounds, {104, 404});
+    EXPECT_EQ(Page().WaitUntil([&](const std::string& caption, const Screenshot& picture) {
+        return Shows("Kostibal: 1", down)(caption, BoardPixels(picture));
+    }),
+              "");
+}
+
 // On a phone of density 3 the labels are drawn at the screen's density, not scaled up from the
 // board's size, while the tiles stay solid colours, sharp-edged.
 class WebPhoneDensityTest : public RunningPage {

@@ -278,8 +278,25 @@ async function screen(command) {
   return layout();
 }
 
+// Runs in every page before its own scripts where the page is to have no WebGL: no canvas
+// gives a WebGL context, as in a browser that trusts no GPU there.
+function withoutWebGL() {
+  const getContext = HTMLCanvasElement.prototype.getContext;
+  HTMLCanvasElement.prototype.getContext = function (type, ...rest) {
+    return /^(experimental-)?webgl/.test(type) ? null : getContext.call(this, type, ...rest);
+  };
+}
+// Whether the page may have WebGL, as the first start said; and the pages that were kept from it.
+let webGL = true;
+const withoutWebGLPages = new WeakSet();
+
 async function start(command) {
   board = command.board ?? [1, 1];
+  webGL = command.webgl ?? webGL;
+  if (!webGL && !withoutWebGLPages.has(page)) {
+    await page.evaluateOnNewDocument(withoutWebGL);
+    withoutWebGLPages.add(page);
+  }
   cdp = chromium ? await page.createCDPSession() : null;
   await page.goto(server.url, { waitUntil: 'load' });
   // The program has started once the page's loading line has gone (it goes once the board's

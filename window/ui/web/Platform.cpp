@@ -1,6 +1,7 @@
 // Web pages: SDL's one video driver for the browser; errors go to the browser's console.
 #include <SDL.h>
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include <cstdio>
 
@@ -38,8 +39,27 @@ uint32_t PlatformWindowFlags() {
     return SDL_WINDOW_RESIZABLE | (PageHasWebGL() ? SDL_WINDOW_ALLOW_HIGHDPI : 0);
 }
 
+namespace {
+
+// SDL sets the canvas's size on every resize of the page, which wipes what a canvas without
+// WebGL shows even where the size stays as it was, and then tells of no change, as nothing
+// changed: the window is drawn again. Registered after SDL's own, this comes after it.
+EM_BOOL RedrawAfterResize(int, const EmscriptenUiEvent*, void* window) {
+    SDL_Event exposed{};
+    exposed.type = SDL_WINDOWEVENT;
+    exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+    exposed.window.windowID = SDL_GetWindowID(static_cast<SDL_Window*>(window));
+    SDL_PushEvent(&exposed);
+    return EM_FALSE;
+}
+
+}  // namespace
+
 // The page lays the canvas out itself.
-void PlatformWindowShown(SDL_Window*) {}
+void PlatformWindowShown(SDL_Window* window) {
+    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, window, EM_FALSE,
+                                   RedrawAfterResize);
+}
 
 // The canvas is on the page from the start; there is no showing to draw ahead of.
 bool PlatformDrawsBeforeShowing() { return false; }
