@@ -568,21 +568,32 @@ async function leaveWatchingWorkers() {
   return {};
 }
 
+// The tab closed, as a player closes it, and an empty one opened in its place. A tab that only
+// went to another address keeps its page in Firefox's back-forward cache, where it stays a page
+// of the site that holds a new worker back.
+async function closeTab() {
+  const next = await (context ?? browser).newPage();
+  await prepare(next);
+  await page.close();
+  page = next;
+}
+
 // Firefox tells nothing of its workers to WebDriver: a page of the site, which a 404 of the
-// server is, looks at the registration once the tab has left, and leaves again while the new
-// worker still waits. Each time the last page of the site goes, Firefox tries to let the waiting
-// worker take over; a look that comes before it has done so finds it waiting, and goes.
+// server is, looks at the registration once the tab has been closed, and is closed again while
+// the new worker still waits. Each time the last page of the site goes, Firefox tries to let
+// the waiting worker take over; a look that comes before it has done so finds it waiting, and
+// goes.
 async function leaveAndLookBack() {
   const look = new URL('kostibal-no-such-page', server.url).href;
   for (const limit = Date.now() + stretched(10000); ;) {
-    await page.goto('about:blank');
+    await closeTab();
     await page.goto(look);
     const state = await page.evaluate(async () => {
       const registration = await navigator.serviceWorker.getRegistration();
       return { waiting: Boolean(registration?.waiting), active: registration?.active?.state };
     });
     if (!state.waiting && state.active === 'activated') {
-      await page.goto('about:blank');
+      await closeTab();
       return {};
     }
     if (Date.now() > limit) {
