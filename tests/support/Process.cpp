@@ -81,7 +81,7 @@ void Environment::Unset(const std::string& name) {
 }
 
 ChildProcess::ChildProcess(const std::vector<std::string>& argv, const Environment& env, Output out,
-                           Output err, int keepFd) {
+                           Output err, int keepFd, int orphanSignal) {
     // Everything the child needs is built before the fork: after it, only async-signal-safe
     // calls are allowed.
     std::vector<char*> args;
@@ -112,7 +112,7 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const Environme
         throw std::runtime_error(std::string("fork: ") + strerror(errno));
     }
     if (pid_ == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        prctl(PR_SET_PDEATHSIG, orphanSignal);
         if (getppid() != parent) {
             _exit(127);
         }

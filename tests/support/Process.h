@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <csignal>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,14 +40,16 @@ private:
 enum class Output { Inherit, Capture, Discard };
 
 // One child process. The destructor stops it if it still runs (SIGTERM, then SIGKILL after a
-// bounded wait) and reaps it, so a failing test leaves nothing behind. The child also gets
-// SIGKILL should this process die first.
+// bounded wait) and reaps it, so a failing test leaves nothing behind. The child also gets a
+// signal should this process die first: SIGKILL, unless it must tidy up as it goes.
 class ChildProcess {
 public:
     // Throws std::runtime_error when the program cannot be started. keepFd, when not -1, is a
-    // descriptor of ours that the child inherits under the same number.
+    // descriptor of ours that the child inherits under the same number. orphanSignal is the
+    // signal the child gets once this process has died.
     ChildProcess(const std::vector<std::string>& argv, const Environment& env,
-                 Output out = Output::Inherit, Output err = Output::Inherit, int keepFd = -1);
+                 Output out = Output::Inherit, Output err = Output::Inherit, int keepFd = -1,
+                 int orphanSignal = SIGKILL);
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;

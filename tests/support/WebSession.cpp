@@ -136,7 +136,9 @@ WebSession::WebSession(const Settings& settings) {
                 std::to_string(settings.DeviceScale),
                 std::to_string(settings.Width) + "x" + std::to_string(settings.Height),
                 settings.Phone ? "phone" : "desktop"},
-            environment, Output::Inherit, Output::Inherit, pair[1]);
+            // A driver orphaned by a test that was stopped ends its browser session: Firefox
+            // holds a session whose connection merely closed, and takes no other.
+            environment, Output::Inherit, Output::Inherit, pair[1], SIGTERM);
     } catch (...) {
         close(pair[0]);
         close(pair[1]);

@@ -112,8 +112,8 @@ async function launch() {
   if (shared) {
     const { host } = sharedBrowsers;
     // Only the contexts this driver makes are its own: the other tests' pages are left alone.
-    browser = await connectBrowser(browserName, sharedBrowser.endpoint, { defaultViewport,
-      targetFilter: (target) => target.browserContext().id !== undefined });
+    browser = await connectHeld(() => connectBrowser(browserName, sharedBrowser.endpoint, {
+      defaultViewport, targetFilter: (target) => target.browserContext().id !== undefined }));
     browser.on('disconnected', () => {
       if (!stopping) {
         ended ??= sharedBrowserEnd(host);
@@ -130,9 +130,26 @@ async function launch() {
         ended ??= end.ended;
       }
     });
+    // A page the browser opened itself is not one puppeteer made: the viewport is set on it.
     page = (await browser.pages())[0] ?? (await browser.newPage());
+    await page.setViewport(defaultViewport);
   }
   await prepare(page);
+}
+
+// A connection to a browser of one session, which may still be held by the driver of the test
+// before, stopped at its time limit: that driver ends the session as it goes (see the signals
+// at the end), and is waited for as long as it may take.
+async function connectHeld(connect) {
+  for (const limit = Date.now() + stretched(20000); ; await sleep(100)) {
+    try {
+      return await connect();
+    } catch (error) {
+      if (!/Maximum number of active sessions/.test(error.message) || Date.now() > limit) {
+        throw error;
+      }
+    }
+  }
 }
 
 // The shared browser's host notes in its log how the browser ended, then ends itself.
@@ -876,7 +893,12 @@ async function main() {
   process.exit(0);
 }
 
+// Sent too when the test dies before the driver (see WebSession): the session is ended, the
+// browser's pages closed, but a browser that does not answer is not waited for long.
 for (const signal of ['SIGTERM', 'SIGINT', 'SIGHUP']) {
-  process.on(signal, () => stop().then(() => process.exit(1)));
+  process.on(signal, () => {
+    setTimeout(() => process.exit(1), stretched(15000)).unref();
+    stop().then(() => process.exit(1));
+  });
 }
 main();
