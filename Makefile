@@ -336,9 +336,11 @@ serve: web deps-browser
 	node tools/web/serve.mjs $(WEB_SITE) $(PORT)
 
 # The desktop's end-to-end scenarios, played on the page in headless Chromium and in headless
-# Firefox, each test once in each.
+# Firefox, each test once in each. Firefox plays one test at a time: as many are started as
+# tests run at once, four at most.
+WEB_FIREFOXES = $(shell j=$(JOBS); [ "$$j" -lt 4 ] 2>/dev/null && echo "$$j" || echo 4)
 test-web: deps-test deps-browser web $(WEB_DRIVER_MODULES)
-	cmake --preset web-tests $(CMAKE_FLAGS)
+	cmake --preset web-tests -DKOSTIBAL_WEB_FIREFOXES=$(WEB_FIREFOXES) $(CMAKE_FLAGS)
 	cmake --build --preset web-tests -j $(JOBS)
 	ctest --preset web-tests -j $(JOBS)
 

@@ -33,8 +33,10 @@ export const browsers = {
     launch: (program, userDataDir) => ({
       executablePath: program,
       userDataDir,
-      // The machine has no network but the loopback: nothing of Chromium's own may go out.
-      args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking',
+      // Chromium's sandbox refuses to run as root (CI's user); anyone else keeps it. The
+      // machine has no network but the loopback: nothing of Chromium's own may go out.
+      args: [...(process.getuid?.() === 0 ? ['--no-sandbox'] : []), '--disable-gpu',
+        '--disable-background-networking',
         '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic',
         '--disable-default-apps', '--disable-extensions', '--mute-audio',
         // No GPU here: WebGL runs on Chromium's software rasteriser, which it asks to be let in.
