@@ -73,8 +73,9 @@ WEB_PACKAGES := emscripten cmake make dpkg-dev xz-utils fonts-liberation2 fontto
 # Its icons are drawn by the icon exporter, built for this machine first.
 WEB_PACKAGES += g++ libpng-dev
 # Playing the page: Debian's Chromium and Firefox (its ESR), driven by puppeteer-core from npm;
-# the tests' side of the driver reads its JSON with nlohmann-json.
-BROWSER_PACKAGES := chromium firefox-esr nlohmann-json3-dev
+# the tests' side of the driver reads its JSON with nlohmann-json. With no GPU, Firefox's WebGL
+# is Mesa's software rasteriser through EGL, which Firefox loads itself and no package pulls in.
+BROWSER_PACKAGES := chromium firefox-esr libegl-mesa0 libgl1-mesa-dri nlohmann-json3-dev
 WEB_BUILD_DIR := build-web
 WEB_SITE = $(CURDIR)/$(WEB_BUILD_DIR)/site
 PORT ?= 8080
