@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "PicturePng.h"
@@ -31,6 +33,21 @@ constexpr ScreenProfile Screens[] = {
     {"Phone320", {2.0, 320, 568, true}},
     {"TurnedPhone", {3.0, 740, 360, true}},
 };
+
+// check, applied to the board's own pixels within the page's picture.
+GameSession::Check OnBoardPixels(GameSession::Check check) {
+    return [check = std::move(check)](const std::string& caption, const Screenshot& picture) {
+        return check(caption, BoardPixels(picture));
+    };
+}
+
+// Image7 dragged a cell down from the start: what is amiss once the page has had its time to
+// show the slide counted and the piece moved.
+std::string SlideImage7Down(WebSession& page, const Screenshot& start) {
+    page.Drag(Button::Left, {154, 354}, {154, 460});
+    return page.WaitUntil(OnBoardPixels(
+        Shows("Kostibal: 1", AfterSlide(BoardPixels(start), Start("Image7").Bounds, {104, 404}))));
+}
 
 // Every colour the board has outside its text.
 std::vector<Rgb> BoardPalette() {
@@ -151,13 +168,7 @@ TEST_P(WebScreenTest, BoardFitsWholeWithItsProportionsAndTheCaptionAboveIt) {
 // A slide counts on every screen, in the caption on the page as in the title, and moves the
 // piece where the board's own pixels say.
 TEST_P(WebScreenTest, ASlideShowsAndCountsInTheCaption) {
-    Page().Drag(Button::Left, {154, 354}, {154, 460});
-    const Screenshot down =
-        AfterSlide(BoardPixels(StartPicture()), Start("Image7").Bounds, {104, 404});
-    EXPECT_EQ(Page().WaitUntil([&](const std::string& caption, const Screenshot& picture) {
-        return Shows("Kostibal: 1", down)(caption, BoardPixels(picture));
-    }),
-              "");
+    EXPECT_EQ(SlideImage7Down(Page(), StartPicture()), "");
     EXPECT_EQ(Page().Layout().CaptionText, "Kostibal: 1");
 }
 
@@ -232,18 +243,8 @@ TEST_F(WebWithoutWebGLTest, DenseScreenShowsTheWholeBoardScaledUpAndPlays) {
     // phone's address bar going) sets the canvas's size all the same, which wipes a canvas
     // drawn without WebGL: the board is drawn again.
     Page().Evaluate("window.dispatchEvent(new Event('resize'))");
-    EXPECT_EQ(Page().WaitUntil([&](const std::string& caption, const Screenshot& picture) {
-        return Shows("Kostibal", BoardPixels(StartPicture()))(caption, BoardPixels(picture));
-    }),
-              "");
-
-    Page().Drag(Button::Left, {154, 354}, {154, 460});
-    const Screenshot down =
-        AfterSlide(BoardPixels(StartPicture()), Start("Image7").Bounds, {104, 404});
-    EXPECT_EQ(Page().WaitUntil([&](const std::string& caption, const Screenshot& picture) {
-        return Shows("Kostibal: 1", down)(caption, BoardPixels(picture));
-    }),
-              "");
+    EXPECT_EQ(Page().WaitUntil(OnBoardPixels(Shows("Kostibal", BoardPixels(StartPicture())))), "");
+    EXPECT_EQ(SlideImage7Down(Page(), StartPicture()), "");
 }
 
 // On a phone of density 3 the labels are drawn at the screen's density, not scaled up from the
