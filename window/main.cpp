@@ -1,6 +1,7 @@
 // The program's entry: start the application, build the main window, run until it closes.
 #define SDL_MAIN_HANDLED
-#include <SDL.h>
+#include <SDL3/SDL.h>
+#include <SDL3/SDL_main.h>
 
 #include <exception>
 #include <optional>
@@ -12,11 +13,10 @@
 // The command line is ignored; the game reads no files, settings or environment of its own.
 int main(int, char**) {
     SDL_SetMainReady();
-    // The window's class names the desktop entry (its StartupWMClass) whatever the executable is
-    // called; SDL would otherwise take the executable's file name. A class set by the player
-    // wins.
-    SDL_setenv("SDL_VIDEO_X11_WMCLASS", "kostibal", 0);
-    SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", "kostibal", 0);
+    // The window's class on X11 and its application id on Wayland name the desktop entry (its
+    // StartupWMClass) whatever the executable is called; SDL would otherwise take the
+    // executable's file name. An id set by the player (SDL_APP_ID) wins.
+    SDL_SetAppMetadataProperty(SDL_PROP_APP_METADATA_IDENTIFIER_STRING, "kostibal");
     try {
         kostibal::ui::Application application;
         std::optional<kostibal::TForm1> Form1;

@@ -1,7 +1,7 @@
 // SDL start-up and what every platform's event loop shares: dispatch and idle passes.
 #include "Application.h"
 
-#include <SDL_ttf.h>
+#include <SDL3_ttf/SDL_ttf.h>
 
 #include "DesktopScale.h"
 #include "Font.h"
@@ -18,16 +18,15 @@ Application::Application()
     PreparePlatformVideo();
     // SDL stops the screensaver by default; a puzzle should not.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     // The click that activates the window is a click on the board too.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     // Moves and the release outside the window still arrive while a button is held.
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "1");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    if (!SDL_Init(SDL_INIT_VIDEO)) {
         throw Error(std::string("no display to show the window on: ") + SDL_GetError());
     }
-    if (TTF_Init() != 0) {
-        const std::string error = TTF_GetError();
+    if (!TTF_Init()) {
+        const std::string error = SDL_GetError();
         SDL_Quit();
         throw Error("cannot start text rendering: " + error);
     }
@@ -41,8 +40,8 @@ bool Application::FallBackToAnotherVideoDriver() {
         return false;
     }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    SDL_SetHint(SDL_HINT_VIDEO_DRIVER, driver);
+    if (!SDL_InitSubSystem(SDL_INIT_VIDEO)) {
         return false;
     }
     desktopScale_ = QueryDesktopScale(desktopScaleWarning_);
@@ -62,7 +61,7 @@ void Application::CallIdle(bool& done) {
 }
 
 void Application::Dispatch(const SDL_Event& event, Form& form) {
-    if (event.type == SDL_QUIT) {
+    if (event.type == SDL_EVENT_QUIT) {
         form.Close();
     } else {
         form.HandleEvent(event);
@@ -73,7 +72,7 @@ void Application::ProcessUntilIdle(Form& form) {
     const MainFormScope scope(mainForm_, form);
     SDL_Event event;
     while (!form.Closed()) {
-        if (SDL_PollEvent(&event) != 0) {
+        if (SDL_PollEvent(&event)) {
             Dispatch(event, form);
             continue;
         }

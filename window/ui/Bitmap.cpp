@@ -8,8 +8,18 @@ namespace kostibal::ui {
 namespace {
 
 SDL_Surface* CheckedSurface(SDL_Surface* surface) {
-    if (surface == nullptr) {
+    if (surface == nullptr ||
+        (SDL_ISPIXELFORMAT_INDEXED(surface->format) && SDL_GetSurfacePalette(surface) == nullptr)) {
+        SDL_DestroySurface(surface);
         throw Error(std::string("cannot create a bitmap: ") + SDL_GetError());
+    }
+    return surface;
+}
+
+// SDL makes an indexed surface without a table of colours; a failure to make one leaves none.
+SDL_Surface* WithPalette(SDL_Surface* surface) {
+    if (surface != nullptr) {
+        SDL_CreateSurfacePalette(surface);
     }
     return surface;
 }
@@ -17,9 +27,9 @@ SDL_Surface* CheckedSurface(SDL_Surface* surface) {
 }  // namespace
 
 Bitmap::Bitmap(int width, int height, std::initializer_list<Color> colors)
-    : surface_(CheckedSurface(
-          SDL_CreateRGBSurfaceWithFormat(0, width, height, 8, SDL_PIXELFORMAT_INDEX8))) {
-    SDL_Palette* palette = surface_->format->palette;
+    : surface_(
+          CheckedSurface(WithPalette(SDL_CreateSurface(width, height, SDL_PIXELFORMAT_INDEX8)))) {
+    SDL_Palette* palette = SDL_GetSurfacePalette(surface_.get());
     SDL_Color entries[256] = {};
     int count = 0;
     for (const Color& c : colors) {
@@ -29,7 +39,7 @@ Bitmap::Bitmap(int width, int height, std::initializer_list<Color> colors)
         entries[i] = SDL_Color{0, 0, 0, 255};
     }
     SDL_SetPaletteColors(palette, entries, 0, 256);
-    SDL_FillRect(surface_.get(), nullptr, 0);
+    SDL_FillSurfaceRect(surface_.get(), nullptr, 0);
 }
 
 Bitmap::Bitmap(const Bitmap& other)
@@ -51,7 +61,7 @@ uint8_t Bitmap::PixelIndex(int x, int y) const {
 }
 
 Color Bitmap::PaletteColor(uint8_t index) const {
-    const SDL_Color c = surface_->format->palette->colors[index];
+    const SDL_Color c = SDL_GetSurfacePalette(surface_.get())->colors[index];
     return {c.r, c.g, c.b};
 }
 

@@ -1,7 +1,7 @@
 // An 8-bit palettised picture with a 256-entry colour table.
 #pragma once
 
-#include <SDL.h>
+#include <SDL3/SDL.h>
 
 #include <cstdint>
 #include <initializer_list>

@@ -29,12 +29,12 @@ void Frame(SDL_Renderer* renderer, int x, int y, int w, int h, Color topLeft, Co
 void FocusRect(SDL_Renderer* renderer, int x, int y, int w, int h) {
     SDL_SetRenderDrawColor(renderer, Black.R, Black.G, Black.B, 255);
     for (int i = 0; i < w; i += 2) {
-        SDL_RenderDrawPoint(renderer, x + i, y);
-        SDL_RenderDrawPoint(renderer, x + i, y + h - 1);
+        SDL_RenderPoint(renderer, static_cast<float>(x + i), static_cast<float>(y));
+        SDL_RenderPoint(renderer, static_cast<float>(x + i), static_cast<float>(y + h - 1));
     }
     for (int j = 0; j < h; j += 2) {
-        SDL_RenderDrawPoint(renderer, x, y + j);
-        SDL_RenderDrawPoint(renderer, x + w - 1, y + j);
+        SDL_RenderPoint(renderer, static_cast<float>(x), static_cast<float>(y + j));
+        SDL_RenderPoint(renderer, static_cast<float>(x + w - 1), static_cast<float>(y + j));
     }
 }
 

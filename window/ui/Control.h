@@ -1,7 +1,7 @@
 // The base of everything drawn on a form: bounds, painting and pointer handlers.
 #pragma once
 
-#include <SDL.h>
+#include <SDL3/SDL.h>
 
 #include <memory>
 #include <string>
@@ -41,15 +41,17 @@ struct TextureDeleter {
     void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
 };
 struct SurfaceDeleter {
-    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+    void operator()(SDL_Surface* surface) const { SDL_DestroySurface(surface); }
 };
 
-// A texture made from surface for renderer; throws Error when there is none to be had.
+// A texture made from surface for renderer; throws Error when there is none to be had. Its
+// pixels are never smoothed: SDL would otherwise blend neighbours wherever a scaled window
+// stretches it.
 inline std::unique_ptr<SDL_Texture, TextureDeleter> MakeTexture(SDL_Renderer* renderer,
                                                                 SDL_Surface* surface) {
     std::unique_ptr<SDL_Texture, TextureDeleter> texture(
         SDL_CreateTextureFromSurface(renderer, surface));
-    if (!texture) {
+    if (!texture || !SDL_SetTextureScaleMode(texture.get(), SDL_SCALEMODE_NEAREST)) {
         throw Error(std::string("cannot create a texture: ") + SDL_GetError());
     }
     return texture;

@@ -18,17 +18,34 @@ struct Scale {
 };
 
 Scale ScaleOf(SDL_Renderer* renderer) {
-    Scale s;
-    SDL_RenderGetScale(renderer, &s.X, &s.Y);
-    if (s.X <= 0 || s.Y <= 0) {
+    const SDL_FPoint s = DeviceScale(renderer);
+    if (s.x <= 0 || s.y <= 0) {
         return Scale{};
     }
-    return s;
+    return Scale{s.x, s.y};
 }
 
 float Edge(int at, float scale) { return std::round(static_cast<float>(at) * scale); }
 
 }  // namespace
+
+SDL_FPoint DeviceScale(SDL_Renderer* renderer) {
+    SDL_FPoint scale{1, 1};
+    if (!SDL_GetRenderScale(renderer, &scale.x, &scale.y)) {
+        return SDL_FPoint{1, 1};
+    }
+    int logicalW = 0;
+    int logicalH = 0;
+    SDL_RendererLogicalPresentation mode = SDL_LOGICAL_PRESENTATION_DISABLED;
+    SDL_FRect shown{};
+    if (SDL_GetRenderLogicalPresentation(renderer, &logicalW, &logicalH, &mode) &&
+        mode != SDL_LOGICAL_PRESENTATION_DISABLED && logicalW > 0 && logicalH > 0 &&
+        SDL_GetRenderLogicalPresentationRect(renderer, &shown)) {
+        scale.x *= shown.w / static_cast<float>(logicalW);
+        scale.y *= shown.h / static_cast<float>(logicalH);
+    }
+    return scale;
+}
 
 SDL_FRect OnDevicePixels(SDL_Renderer* renderer, int x, int y, int w, int h) {
     const Scale s = ScaleOf(renderer);
@@ -56,7 +73,7 @@ SDL_FRect OnDevicePixels(SDL_Renderer* renderer, int x, int y, float deviceW, fl
 
 void FillOnDevicePixels(SDL_Renderer* renderer, int x, int y, int w, int h) {
     const SDL_FRect rect = OnDevicePixels(renderer, x, y, w, h);
-    SDL_RenderFillRectF(renderer, &rect);
+    SDL_RenderFillRect(renderer, &rect);
 }
 
 }  // namespace kostibal::ui

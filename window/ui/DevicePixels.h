@@ -1,9 +1,13 @@
 // Where a rectangle of client pixels lands on a scaled renderer's device pixels.
 #pragma once
 
-#include <SDL.h>
+#include <SDL3/SDL.h>
 
 namespace kostibal::ui {
+
+// Device pixels per client pixel along x and y: the logical presentation's scale times the
+// renderer's own. SDL keeps the two apart and reports only the second as the render scale.
+SDL_FPoint DeviceScale(SDL_Renderer* renderer);
 
 // The rectangle to hand the renderer for the client rectangle x, y, w, h, so that its device
 // edges are the client edges scaled and rounded. Renderers round the two ends of a rectangle

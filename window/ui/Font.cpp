@@ -50,20 +50,33 @@ std::optional<Font> Font::OpenBytes(const std::string& file, Bytes bytes, int in
 
 TTF_Font* Font::OpenAt(int pixelHeight) const {
     // SDL_ttf sizes at 72 dpi, so a point size of n gives characters n pixels high.
-    if (bytes_.empty()) {
-        return TTF_OpenFontIndex(file_.c_str(), pixelHeight, index_);
+    const SDL_PropertiesID props = SDL_CreateProperties();
+    if (props == 0) {
+        return nullptr;
     }
-    SDL_RWops* source = SDL_RWFromConstMem(bytes_.data(), static_cast<int>(bytes_.size()));
-    return source ? TTF_OpenFontIndexRW(source, 1, pixelHeight, index_) : nullptr;
+    SDL_IOStream* source = nullptr;
+    if (bytes_.empty()) {
+        SDL_SetStringProperty(props, TTF_PROP_FONT_CREATE_FILENAME_STRING, file_.c_str());
+    } else {
+        source = SDL_IOFromConstMem(bytes_.data(), bytes_.size());
+        SDL_SetPointerProperty(props, TTF_PROP_FONT_CREATE_IOSTREAM_POINTER, source);
+        SDL_SetBooleanProperty(props, TTF_PROP_FONT_CREATE_IOSTREAM_AUTOCLOSE_BOOLEAN, true);
+    }
+    SDL_SetFloatProperty(props, TTF_PROP_FONT_CREATE_SIZE_FLOAT, static_cast<float>(pixelHeight));
+    SDL_SetNumberProperty(props, TTF_PROP_FONT_CREATE_FACE_NUMBER, index_);
+    TTF_Font* font =
+        (bytes_.empty() || source != nullptr) ? TTF_OpenFontWithProperties(props) : nullptr;
+    SDL_DestroyProperties(props);
+    return font;
 }
 
 std::optional<Font> Font::Opened(Font font, bool drawBold, bool drawItalic, std::string& problem) {
     font.font_.reset(font.OpenAt(font.pixelHeight_));
     if (!font.font_) {
-        problem = "cannot open " + font.file_ + ": " + TTF_GetError();
+        problem = "cannot open " + font.file_ + ": " + SDL_GetError();
         return std::nullopt;
     }
-    int style = TTF_STYLE_NORMAL;
+    TTF_FontStyleFlags style = TTF_STYLE_NORMAL;
     if (drawBold) {
         style |= TTF_STYLE_BOLD;
     }
@@ -78,7 +91,7 @@ std::optional<Font> Font::Opened(Font font, bool drawBold, bool drawItalic, std:
 bool Font::Covers(std::string_view utf8) const {
     for (std::size_t i = 0; i < utf8.size();) {
         const char32_t code = NextCodePoint(utf8, i);
-        if (!TTF_GlyphIsProvided32(font_.get(), static_cast<Uint32>(code))) {
+        if (!TTF_FontHasGlyph(font_.get(), static_cast<Uint32>(code))) {
             return false;
         }
     }
@@ -94,7 +107,7 @@ TTF_Font* Font::Sized(int pixelHeight) const {
         sized.reset(OpenAt(pixelHeight));
         if (!sized) {
             sizes_.erase(pixelHeight);
-            throw Error("cannot open " + file_ + ": " + TTF_GetError());
+            throw Error("cannot open " + file_ + ": " + SDL_GetError());
         }
         TTF_SetFontStyle(sized.get(), TTF_GetFontStyle(font_.get()));
     }
@@ -103,9 +116,9 @@ TTF_Font* Font::Sized(int pixelHeight) const {
 
 void Font::Measure(const std::string& utf8, int& width, int& height) const {
     width = 0;
-    height = TTF_FontHeight(font_.get());
-    if (TTF_SizeUTF8(font_.get(), utf8.c_str(), &width, &height) != 0) {
-        throw Error(std::string("cannot measure text: ") + TTF_GetError());
+    height = TTF_GetFontHeight(font_.get());
+    if (!TTF_GetStringSize(font_.get(), utf8.c_str(), 0, &width, &height)) {
+        throw Error(std::string("cannot measure text: ") + SDL_GetError());
     }
 }
 

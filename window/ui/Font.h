@@ -2,7 +2,7 @@
 // into a web page) and opened with SDL_ttf at a pixel height.
 #pragma once
 
-#include <SDL_ttf.h>
+#include <SDL3_ttf/SDL_ttf.h>
 
 #include <map>
 #include <memory>

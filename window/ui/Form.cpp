@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 
+#include "DevicePixels.h"
 #include "Platform.h"
 
 namespace kostibal::ui {
@@ -41,17 +42,19 @@ uint8_t BitOf(MouseButton button) {
 }
 
 SDL_Renderer* CreateRenderer(SDL_Window* window) {
-    // Presenting in step with the display paces animation by the display alone; where no
-    // renderer offers that, any renderer will do.
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
-    if (renderer == nullptr) {
-        renderer = SDL_CreateRenderer(window, -1, 0);
-    }
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, nullptr);
     if (renderer == nullptr) {
         throw Error(std::string("cannot create a renderer: ") + SDL_GetError());
     }
+    // Presenting in step with the display paces animation by the display alone; where the
+    // renderer cannot wait for the display SDL paces it at the display's rate itself, and
+    // where not even that can be had, the renderer goes on unpaced.
+    SDL_SetRenderVSync(renderer, 1);
     return renderer;
 }
+
+// The client pixel that a pointer coordinate lies in; left of or above the client area too.
+int ClientPixel(float at) { return static_cast<int>(std::floor(at)); }
 
 }  // namespace
 
@@ -79,13 +82,16 @@ int Scaled(int length, double scale) { return static_cast<int>(std::lround(lengt
 // The usable area of the display that the asked position lies on (the first display's where
 // the platform places the window itself); empty where it cannot be had.
 SDL_Rect UsableArea(const Form::Options& options) {
-    int display = 0;
+    SDL_DisplayID display = 0;
     if (Placed(options.Left) && Placed(options.Top)) {
         const SDL_Point at{Scaled(options.Left, options.Scale), Scaled(options.Top, options.Scale)};
-        display = std::max(0, SDL_GetPointDisplayIndex(&at));
+        display = SDL_GetDisplayForPoint(&at);
+    }
+    if (display == 0) {
+        display = SDL_GetPrimaryDisplay();
     }
     SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) {
+    if (!SDL_GetDisplayUsableBounds(display, &usable)) {
         return SDL_Rect{};
     }
     return usable;
@@ -121,10 +127,21 @@ Form::Form(const Options& options) : options_(options), caption_(options.Caption
         }
     }
     const double scale = options_.Scale;
-    window_.reset(SDL_CreateWindow(caption_.c_str(), left_, top_,
-                                   Scaled(options_.ClientWidth, scale),
-                                   Scaled(options_.ClientHeight, scale),
-                                   SDL_WINDOW_HIDDEN | PlatformWindowFlags()));
+    const SDL_PropertiesID props = SDL_CreateProperties();
+    if (props == 0) {
+        throw Error(std::string("cannot create a window: ") + SDL_GetError());
+    }
+    SDL_SetStringProperty(props, SDL_PROP_WINDOW_CREATE_TITLE_STRING, caption_.c_str());
+    SDL_SetNumberProperty(props, SDL_PROP_WINDOW_CREATE_X_NUMBER, left_);
+    SDL_SetNumberProperty(props, SDL_PROP_WINDOW_CREATE_Y_NUMBER, top_);
+    SDL_SetNumberProperty(props, SDL_PROP_WINDOW_CREATE_WIDTH_NUMBER,
+                          Scaled(options_.ClientWidth, scale));
+    SDL_SetNumberProperty(props, SDL_PROP_WINDOW_CREATE_HEIGHT_NUMBER,
+                          Scaled(options_.ClientHeight, scale));
+    SDL_SetNumberProperty(props, SDL_PROP_WINDOW_CREATE_FLAGS_NUMBER,
+                          static_cast<Sint64>(SDL_WINDOW_HIDDEN | PlatformWindowFlags()));
+    window_.reset(SDL_CreateWindowWithProperties(props));
+    SDL_DestroyProperties(props);
     if (!window_) {
         throw Error(std::string("cannot create a window: ") + SDL_GetError());
     }
@@ -133,11 +150,20 @@ Form::Form(const Options& options) : options_(options), caption_(options.Caption
     // The client area keeps its size in client pixels and is scaled up whole, to the layer's
     // scale and to the density of a display that SDL scales itself; pointer coordinates
     // arrive in client pixels too.
-    if (SDL_RenderSetLogicalSize(renderer_.get(), options_.ClientWidth, options_.ClientHeight) !=
-        0) {
+    if (!SDL_SetRenderLogicalPresentation(renderer_.get(), options_.ClientWidth,
+                                          options_.ClientHeight,
+                                          SDL_LOGICAL_PRESENTATION_LETTERBOX) ||
+        !SDL_AddEventWatch(ToClientPixels, this)) {
         throw Error(std::string("cannot set the drawing size: ") + SDL_GetError());
     }
     MarkStartStep("window");
+}
+
+Form::~Form() { SDL_RemoveEventWatch(ToClientPixels, this); }
+
+bool SDLCALL Form::ToClientPixels(void* form, SDL_Event* event) {
+    SDL_ConvertEventToRenderCoordinates(static_cast<Form*>(form)->renderer_.get(), event);
+    return true;
 }
 
 void Form::Add(Control& control) { controls_.push_back(&control); }
@@ -160,7 +186,7 @@ void Form::Show() {
     // The asked position is that of the outer frame; SDL places the client area.
     int top = 0, left = 0, bottom = 0, right = 0;
     if (Placed(left_) && Placed(top_) &&
-        SDL_GetWindowBordersSize(window_.get(), &top, &left, &bottom, &right) == 0 &&
+        SDL_GetWindowBordersSize(window_.get(), &top, &left, &bottom, &right) &&
         (top != 0 || left != 0)) {
         SDL_SetWindowPosition(window_.get(), left_ + left, top_ + top);
     }
@@ -190,18 +216,26 @@ std::vector<Color> Form::Snapshot() {
     Draw();
     // Read in device pixels, the whole drawing area; of each client pixel's block the one under
     // its centre is kept, which is the client pixel whatever way a fractional scale rounds.
-    SDL_Rect area{};
-    SDL_RenderGetViewport(renderer_.get(), &area);
-    float scaleX = 1;
-    float scaleY = 1;
-    SDL_RenderGetScale(renderer_.get(), &scaleX, &scaleY);
-    const int deviceW = static_cast<int>(area.w * scaleX);
-    const int deviceH = static_cast<int>(area.h * scaleY);
-    std::vector<uint32_t> raw(static_cast<std::size_t>(deviceW) * deviceH);
-    if (SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, raw.data(),
-                             deviceW * 4) != 0) {
+    const SDL_FPoint scale = DeviceScale(renderer_.get());
+    const float scaleX = scale.x;
+    const float scaleY = scale.y;
+    std::unique_ptr<SDL_Surface, SurfaceDeleter> read(
+        SDL_RenderReadPixels(renderer_.get(), nullptr));
+    std::unique_ptr<SDL_Surface, SurfaceDeleter> argb(
+        read ? SDL_ConvertSurface(read.get(), SDL_PIXELFORMAT_ARGB8888) : nullptr);
+    if (!argb || !SDL_LockSurface(argb.get())) {
         throw Error(std::string("cannot read the window back: ") + SDL_GetError());
     }
+    const int deviceW = argb->w;
+    const int deviceH = argb->h;
+    std::vector<uint32_t> raw(static_cast<std::size_t>(deviceW) * deviceH);
+    for (int y = 0; y < deviceH; ++y) {
+        SDL_memcpy(&raw[static_cast<std::size_t>(y) * deviceW],
+                   static_cast<const uint8_t*>(argb->pixels) +
+                       static_cast<std::ptrdiff_t>(y) * argb->pitch,
+                   static_cast<std::size_t>(deviceW) * 4);
+    }
+    SDL_UnlockSurface(argb.get());
     const int w = options_.ClientWidth;
     const int h = options_.ClientHeight;
     std::vector<Color> pixels(static_cast<std::size_t>(w) * h);
@@ -235,9 +269,9 @@ void Form::Deliver(MouseHandler Control::*handler, Control* target, MouseButton 
     const SDL_Keymod keys = SDL_GetModState();
     Modifiers shift;
     shift.Bits = heldButtons_;
-    shift.Bits |= (keys & KMOD_SHIFT) ? Modifiers::Shift : 0;
-    shift.Bits |= (keys & KMOD_ALT) ? Modifiers::Alt : 0;
-    shift.Bits |= (keys & KMOD_CTRL) ? Modifiers::Ctrl : 0;
+    shift.Bits |= (keys & SDL_KMOD_SHIFT) ? Modifiers::Shift : 0;
+    shift.Bits |= (keys & SDL_KMOD_ALT) ? Modifiers::Alt : 0;
+    shift.Bits |= (keys & SDL_KMOD_CTRL) ? Modifiers::Ctrl : 0;
     shift.Bits |= clicks >= 2 ? Modifiers::Double : 0;
     // Relative to where the control stands now: a moving control keeps the pointer's offset.
     const Bounds b = target->GetBounds();
@@ -247,31 +281,34 @@ void Form::Deliver(MouseHandler Control::*handler, Control* target, MouseButton 
 }
 
 void Form::HandleEvent(const SDL_Event& event) {
-    switch (event.type) {
-        case SDL_WINDOWEVENT:
-            if (event.window.windowID != windowId_) {
-                return;
-            }
-            switch (event.window.event) {
-                case SDL_WINDOWEVENT_CLOSE: closed_ = true; break;
-                case SDL_WINDOWEVENT_SHOWN:
-                case SDL_WINDOWEVENT_EXPOSED:
-                case SDL_WINDOWEVENT_RESTORED:
-                case SDL_WINDOWEVENT_SIZE_CHANGED: Repaint(); break;
-                default: break;
-            }
+    if (event.type >= SDL_EVENT_WINDOW_FIRST && event.type <= SDL_EVENT_WINDOW_LAST) {
+        if (event.window.windowID != windowId_) {
             return;
-        case SDL_RENDER_DEVICE_RESET:
+        }
+        switch (event.type) {
+            case SDL_EVENT_WINDOW_CLOSE_REQUESTED: closed_ = true; break;
+            case SDL_EVENT_WINDOW_SHOWN:
+            case SDL_EVENT_WINDOW_EXPOSED:
+            case SDL_EVENT_WINDOW_RESTORED:
+            // What is drawn follows the window's pixels, so a change of its size that leaves
+            // them as they were, a change of density's doing, needs no new frame.
+            case SDL_EVENT_WINDOW_PIXEL_SIZE_CHANGED: Repaint(); break;
+            default: break;
+        }
+        return;
+    }
+    switch (event.type) {
+        case SDL_EVENT_RENDER_DEVICE_RESET:
             for (Control* control : controls_) {
                 control->ReleaseTextures();
             }
             Repaint();
             return;
-        case SDL_RENDER_TARGETS_RESET: Repaint(); return;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: {
+        case SDL_EVENT_RENDER_TARGETS_RESET: Repaint(); return;
+        case SDL_EVENT_MOUSE_BUTTON_DOWN:
+        case SDL_EVENT_MOUSE_BUTTON_UP: {
             // SDL posts some buttons for no window: in a page, the release of a drag that
-            // took the pointer off the canvas; under SDL 3, the presses and releases made
+            // took the pointer off the canvas; on the desktop, the presses and releases made
             // after a box of the system closes, until it finds the pointer's window again.
             // Only this form's window can have had them, as a button outside every window
             // reaches no program; left unheard, the drag would run on or the press be lost.
@@ -284,19 +321,19 @@ void Form::HandleEvent(const SDL_Event& event) {
                 return;
             }
             MakeWindowlessPress();
-            if (windowless && event.type == SDL_MOUSEBUTTONDOWN) {
+            if (windowless && event.type == SDL_EVENT_MOUSE_BUTTON_DOWN) {
                 // Its position is where SDL last had the pointer, before the box; the move SDL
                 // posts as it finds the window again comes next, from where the press was made.
                 windowlessPress_ = WindowlessPress{*button, event.button.clicks};
                 return;
             }
             if (!windowless) {
-                lastX_ = event.button.x;
-                lastY_ = event.button.y;
+                lastX_ = ClientPixel(event.button.x);
+                lastY_ = ClientPixel(event.button.y);
             }
             const bool missedPress = (staleButtons_ & BitOf(*button)) != 0;
             staleButtons_ &= static_cast<uint8_t>(~BitOf(*button));
-            if (event.type == SDL_MOUSEBUTTONDOWN) {
+            if (event.type == SDL_EVENT_MOUSE_BUTTON_DOWN) {
                 Press(*button, event.button.clicks);
             } else {
                 if (missedPress) {
@@ -306,20 +343,20 @@ void Form::HandleEvent(const SDL_Event& event) {
             }
             return;
         }
-        case SDL_MOUSEMOTION: {
+        case SDL_EVENT_MOUSE_MOTION: {
             if (event.motion.windowID != windowId_) {
                 return;
             }
             if (windowlessPress_) {
-                lastX_ = event.motion.x;
-                lastY_ = event.motion.y;
+                lastX_ = ClientPixel(event.motion.x);
+                lastY_ = ClientPixel(event.motion.y);
                 MakeWindowlessPress();
             }
             NoteButtonsReleasedUnseen(event.motion.state);
             // A press SDL dropped happened where the pointer was before this move.
             CatchUpMissedPresses();
-            lastX_ = event.motion.x;
-            lastY_ = event.motion.y;
+            lastX_ = ClientPixel(event.motion.x);
+            lastY_ = ClientPixel(event.motion.y);
             Control* target = capturing_ ? captured_ : ControlAt(lastX_, lastY_);
             Deliver(&Control::OnMouseMove, target, MouseButton::Left, lastX_, lastY_, 0);
             return;
@@ -330,7 +367,7 @@ void Form::HandleEvent(const SDL_Event& event) {
 
 void Form::EndModal() {
     SDL_PumpEvents();
-    SDL_FlushEvents(SDL_MOUSEMOTION, SDL_MOUSEWHEEL);
+    SDL_FlushEvents(SDL_EVENT_MOUSE_MOTION, SDL_EVENT_MOUSE_WHEEL);
     windowlessPress_.reset();
     for (MouseButton button : AllButtons) {
         if ((heldButtons_ & BitOf(button)) != 0) {

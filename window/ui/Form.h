@@ -1,7 +1,7 @@
 // A top-level window with a fixed client area, its controls, and pointer delivery to them.
 #pragma once
 
-#include <SDL.h>
+#include <SDL3/SDL.h>
 
 #include <cstdint>
 #include <functional>
@@ -66,6 +66,7 @@ public:
     explicit Form(const Options& options);
     Form(const Form&) = delete;
     Form& operator=(const Form&) = delete;
+    ~Form();
 
     // Adds a control on top of those added before; the form does not own it.
     void Add(Control& control);
@@ -110,6 +111,10 @@ public:
     uint32_t WindowId() const { return windowId_; }
 
 private:
+    // Brings the pointer events of this form's window into client pixels as SDL queues them,
+    // the ones the platform makes and the ones a program pushes alike; SDL leaves them in the
+    // window's own coordinates.
+    static bool SDLCALL ToClientPixels(void* form, SDL_Event* event);
     void Draw();
     // The button goes down at the last pointer position; a left press captures the pointer.
     void Press(MouseButton button, int clicks);

@@ -33,16 +33,16 @@ SDL_Texture* Picture::Stretched(SDL_Renderer* renderer, int width, int height, S
     // Stretched here, in the view's own pixels, so that a scaled window shows every one of
     // them as a whole block, the same on every renderer.
     std::unique_ptr<SDL_Surface, SurfaceDeleter> source(
-        SDL_ConvertSurfaceFormat(bitmap_.Surface(), SDL_PIXELFORMAT_ARGB8888, 0));
+        SDL_ConvertSurface(bitmap_.Surface(), SDL_PIXELFORMAT_ARGB8888));
     std::unique_ptr<SDL_Surface, SurfaceDeleter> stretched(
-        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
-    if (!source || !stretched || SDL_SetSurfaceBlendMode(source.get(), SDL_BLENDMODE_NONE) != 0 ||
-        SDL_BlitScaled(source.get(), nullptr, stretched.get(), nullptr) != 0) {
+        SDL_CreateSurface(width, height, SDL_PIXELFORMAT_ARGB8888));
+    if (!source || !stretched || !SDL_SetSurfaceBlendMode(source.get(), SDL_BLENDMODE_NONE) ||
+        !SDL_BlitSurfaceScaled(source.get(), nullptr, stretched.get(), nullptr,
+                               SDL_SCALEMODE_NEAREST)) {
         throw Error(std::string("cannot stretch a picture: ") + SDL_GetError());
     }
+    // Made unsmoothed: on a scaled window each pixel becomes a solid block.
     sized.Texture = MakeTexture(renderer, stretched.get());
-    // No smoothing: on a scaled window each pixel becomes a solid block.
-    SDL_SetTextureScaleMode(sized.Texture.get(), SDL_ScaleModeNearest);
     return sized.Texture.get();
 }
 
@@ -90,7 +90,7 @@ void ImageView::Paint(SDL_Renderer* renderer) {
     const Bounds b = GetBounds();
     SDL_Texture* texture = picture_->Stretched(renderer, b.W, b.H, shown_);
     const SDL_FRect target = OnDevicePixels(renderer, b.X, b.Y, b.W, b.H);
-    SDL_RenderCopyF(renderer, texture, nullptr, &target);
+    SDL_RenderTexture(renderer, texture, nullptr, &target);
 }
 
 }  // namespace kostibal::ui

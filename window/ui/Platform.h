@@ -19,13 +19,18 @@ void PreparePlatformVideo();
 // the program (SDL_VIDEODRIVER).
 const char* FallbackVideoDriver();
 
-// SDL window flags this platform's windows are created with besides hidden: high density
-// where the platform's renderer can draw at it, and whatever else it needs.
-uint32_t PlatformWindowFlags();
+// SDL window flags (SDL_WindowFlags) this platform's windows are created with besides hidden:
+// high density where the platform's renderer can draw at it, and whatever else it needs.
+uint64_t PlatformWindowFlags();
 
 // Called once a window has been shown and before its first frame is drawn: tells the desktop
 // what SDL does not pass on by itself.
 void PlatformWindowShown(SDL_Window* window);
+
+// Hands the keyboard to a shown window, where the platform lets a program do so: without a
+// window manager nobody else would, and SDL only asks the window manager. Where the platform
+// cannot be asked, as on Wayland, the window manager gives a new window the focus itself.
+void GiveKeyboardFocus(SDL_Window* window);
 
 // True where the first frame is best drawn once before the window is shown: a renderer that
 // pays for its first drawing at its first present (Direct3D compiles its shaders then) would

@@ -11,9 +11,7 @@ namespace kostibal::ui {
 namespace {
 
 float ScaleOf(SDL_Renderer* renderer) {
-    float x = 1;
-    float y = 1;
-    SDL_RenderGetScale(renderer, &x, &y);
+    const float x = DeviceScale(renderer).x;
     return x > 0 ? x : 1;
 }
 
@@ -27,9 +25,9 @@ void TextTexture::Make(SDL_Renderer* renderer, const Font& font, const std::stri
     }
     TTF_Font* face = font.Sized(static_cast<int>(std::lround(font.PixelHeight() * scale)));
     std::unique_ptr<SDL_Surface, SurfaceDeleter> surface(
-        TTF_RenderUTF8_Blended(face, text.c_str(), SDL_Color{ink.R, ink.G, ink.B, 255}));
+        TTF_RenderText_Blended(face, text.c_str(), 0, SDL_Color{ink.R, ink.G, ink.B, 255}));
     if (!surface) {
-        throw Error(std::string("cannot render text: ") + TTF_GetError());
+        throw Error(std::string("cannot render text: ") + SDL_GetError());
     }
     scale_ = scale;
     deviceWidth_ = surface->w;
@@ -47,9 +45,9 @@ void TextTexture::Draw(SDL_Renderer* renderer, int x, int y, const SDL_Rect& cli
     // Pixel for pixel, from a device pixel's corner, so that no text pixel is doubled or lost.
     const SDL_FRect target = OnDevicePixels(renderer, x, y, static_cast<float>(deviceWidth_),
                                             static_cast<float>(deviceHeight_));
-    SDL_RenderSetClipRect(renderer, &clip);
-    SDL_RenderCopyF(renderer, texture_.get(), nullptr, &target);
-    SDL_RenderSetClipRect(renderer, nullptr);
+    SDL_SetRenderClipRect(renderer, &clip);
+    SDL_RenderTexture(renderer, texture_.get(), nullptr, &target);
+    SDL_SetRenderClipRect(renderer, nullptr);
 }
 
 }  // namespace kostibal::ui

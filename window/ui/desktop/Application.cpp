@@ -14,7 +14,7 @@ void Application::Run(Form& mainForm) {
         if (mainForm.Closed()) {
             break;
         }
-        if (SDL_WaitEvent(&event) == 0) {
+        if (!SDL_WaitEvent(&event)) {
             throw Error(std::string("cannot wait for events: ") + SDL_GetError());
         }
         Dispatch(event, mainForm);
@@ -25,7 +25,7 @@ bool Application::SystemOrOwnMessageBox(const std::string& text, const std::stri
                                         std::string& problem) {
     SDL_Window* parent =
         SystemMessageBoxParent(mainForm_ != nullptr ? mainForm_->Window() : nullptr);
-    if (SDL_ShowSimpleMessageBox(0, caption.c_str(), text.c_str(), parent) == 0) {
+    if (SDL_ShowSimpleMessageBox(0, caption.c_str(), text.c_str(), parent)) {
         return true;
     }
     // SDL's error may name only the first of the boxes it tried, so it is not passed on: where

@@ -13,7 +13,7 @@ std::optional<Font> DialogFont() {
 }
 
 int TextHeightOf(const std::optional<Font>& font) {
-    return font ? TTF_FontHeight(font->Get()) : DialogPixelHeight;
+    return font ? TTF_GetFontHeight(font->Get()) : DialogPixelHeight;
 }
 
 Form::Options WindowOptions(const std::optional<Font>& font, const std::string& text,
@@ -36,17 +36,23 @@ Form::Options WindowOptions(const std::optional<Font>& font, const std::string& 
     return options;
 }
 
+bool IsWindowEvent(const SDL_Event& event) {
+    return event.type >= SDL_EVENT_WINDOW_FIRST && event.type <= SDL_EVENT_WINDOW_LAST;
+}
+
 uint32_t WindowOf(const SDL_Event& event) {
+    if (IsWindowEvent(event)) {
+        return event.window.windowID;
+    }
     switch (event.type) {
-        case SDL_WINDOWEVENT: return event.window.windowID;
-        case SDL_KEYDOWN:
-        case SDL_KEYUP: return event.key.windowID;
-        case SDL_TEXTEDITING: return event.edit.windowID;
-        case SDL_TEXTINPUT: return event.text.windowID;
-        case SDL_MOUSEMOTION: return event.motion.windowID;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: return event.button.windowID;
-        case SDL_MOUSEWHEEL: return event.wheel.windowID;
+        case SDL_EVENT_KEY_DOWN:
+        case SDL_EVENT_KEY_UP: return event.key.windowID;
+        case SDL_EVENT_TEXT_EDITING: return event.edit.windowID;
+        case SDL_EVENT_TEXT_INPUT: return event.text.windowID;
+        case SDL_EVENT_MOUSE_MOTION: return event.motion.windowID;
+        case SDL_EVENT_MOUSE_BUTTON_DOWN:
+        case SDL_EVENT_MOUSE_BUTTON_UP: return event.button.windowID;
+        case SDL_EVENT_MOUSE_WHEEL: return event.wheel.windowID;
         default: return 0;
     }
 }
@@ -80,14 +86,12 @@ MessageDialog::MessageDialog(const std::string& text, const std::string& caption
 MessageDialog::Outcome MessageDialog::Run(const OtherEvents& others) {
     clicked_ = false;
     form_.Show();
-    // Without a window manager nobody else hands the keyboard over; where the platform cannot
-    // be asked, as on Wayland, the window manager gives a new window the focus itself.
     SDL_RaiseWindow(form_.Window());
-    SDL_SetWindowInputFocus(form_.Window());
+    GiveKeyboardFocus(form_.Window());
     std::optional<Outcome> outcome;
     SDL_Event event;
     while (!outcome) {
-        if (SDL_WaitEvent(&event) == 0) {
+        if (!SDL_WaitEvent(&event)) {
             SDL_HideWindow(form_.Window());
             throw Error(std::string("cannot wait for events: ") + SDL_GetError());
         }
@@ -99,10 +103,11 @@ MessageDialog::Outcome MessageDialog::Run(const OtherEvents& others) {
 
 std::optional<MessageDialog::Outcome> MessageDialog::Route(const SDL_Event& event,
                                                            const OtherEvents& others) {
-    if (event.type == SDL_QUIT) {
+    if (event.type == SDL_EVENT_QUIT) {
         return Outcome::Abandoned;
     }
-    if (event.type == SDL_RENDER_TARGETS_RESET || event.type == SDL_RENDER_DEVICE_RESET) {
+    if (event.type == SDL_EVENT_RENDER_TARGETS_RESET ||
+        event.type == SDL_EVENT_RENDER_DEVICE_RESET) {
         // Every renderer has lost its textures, the box's and the others' alike.
         form_.HandleEvent(event);
         return others(event) ? std::nullopt : std::optional(Outcome::Abandoned);
@@ -110,14 +115,13 @@ std::optional<MessageDialog::Outcome> MessageDialog::Route(const SDL_Event& even
     const uint32_t window = WindowOf(event);
     if (window != form_.WindowId()) {
         // Keys belong to the box wherever the platform sent them: the box has the focus.
-        if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
+        if (event.type == SDL_EVENT_KEY_DOWN || event.type == SDL_EVENT_KEY_UP) {
             return std::nullopt;
         }
         return others(event) ? std::nullopt : std::optional(Outcome::Abandoned);
     }
-    if (event.type == SDL_KEYDOWN) {
-        return ClosesTheBox(event.key.keysym.sym) ? std::optional(Outcome::Confirmed)
-                                                  : std::nullopt;
+    if (event.type == SDL_EVENT_KEY_DOWN) {
+        return ClosesTheBox(event.key.key) ? std::optional(Outcome::Confirmed) : std::nullopt;
     }
     const bool wasSunken = ok_.Sunken();
     form_.HandleEvent(event);
@@ -135,8 +139,8 @@ void MessageDialog::RunOver(Form* owner) {
         if (owner == nullptr) {
             return true;
         }
-        if (event.type == SDL_WINDOWEVENT || event.type == SDL_RENDER_TARGETS_RESET ||
-            event.type == SDL_RENDER_DEVICE_RESET) {
+        if (IsWindowEvent(event) || event.type == SDL_EVENT_RENDER_TARGETS_RESET ||
+            event.type == SDL_EVENT_RENDER_DEVICE_RESET) {
             owner->HandleEvent(event);
         }
         return !owner->Closed();

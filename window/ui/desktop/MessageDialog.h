@@ -2,7 +2,7 @@
 // own with one line of text and an OK button.
 #pragma once
 
-#include <SDL.h>
+#include <SDL3/SDL.h>
 
 #include <functional>
 #include <optional>
@@ -12,6 +12,7 @@
 #include "ui/Font.h"
 #include "ui/Form.h"
 #include "ui/Label.h"
+#include "ui/Platform.h"
 
 namespace kostibal::ui {
 

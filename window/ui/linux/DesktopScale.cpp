@@ -1,5 +1,5 @@
 // The X11 session's scale: GDK_SCALE, else Xft.dpi from the X server's resource database.
-#include <SDL.h>
+#include <SDL3/SDL.h>
 #include <X11/Xlib.h>
 #include <X11/Xresource.h>
 

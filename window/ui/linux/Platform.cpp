@@ -1,5 +1,5 @@
 // Linux desktops: Wayland natively in a Wayland session, else X11; errors go to the terminal.
-#include <SDL.h>
+#include <SDL3/SDL.h>
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 
@@ -19,7 +19,7 @@ bool OnWayland() {
 
 XErrorHandler handlerBefore = nullptr;
 
-// SDL 2 ends its wait for events by sending an event to a window of its own, from a second
+// SDL ends its wait for events by sending an event to a window of its own, from a second
 // connection, whenever the wait queues one; it does so for the game's own box too, on the click
 // that closes it, and for the main window as the game ends. On a busy X server that event can be
 // handled after the window is gone, and Xlib's handler would end the game for it, with status 1
@@ -35,8 +35,9 @@ int DropSendsToGoneWindows(Display* display, XErrorEvent* error) {
 }  // namespace
 
 void PreparePlatformVideo() {
-    // Set before SDL starts: SDL's own handler calls the one it found, and SDL puts that one
-    // back as it quits, before it closes the connection on which the last such error may come.
+    // Set before SDL starts and never taken back: SDL sets handlers of its own only around
+    // single requests and puts back the one it found each time, and the last such error may
+    // come as SDL closes its connections on quitting.
     if (handlerBefore == nullptr) {
         handlerBefore = XSetErrorHandler(DropSendsToGoneWindows);
     }
@@ -53,39 +54,38 @@ void PreparePlatformVideo() {
     const bool waylandSession = waylandDisplay != nullptr && *waylandDisplay != '\0' &&
                                 (haveRuntimeDir || waylandDisplay[0] == '/');
     const bool waylandReachable = haveRuntimeDir || waylandSession;
-    SDL_SetHint(SDL_HINT_VIDEODRIVER,
+    SDL_SetHint(SDL_HINT_VIDEO_DRIVER,
                 waylandSession ? "wayland,x11" : (waylandReachable ? "x11,wayland" : "x11"));
     // SDL bypasses the compositor by default; a puzzle should not.
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    // sdl2-compat, SDL 2 over SDL 3, shows an SDL 2 program a Wayland output as if at 1x by
-    // default: the window is as many device pixels as the form has client pixels, and the
-    // compositor shrinks it on a scaled output. The form draws at any density, so it asks for
-    // the output's scale. The compat layer sets its default as SDL starts, over any hint set
-    // before; only the environment comes before it, and a player's own value there stays. SDL 2
-    // itself reads no such name.
-    SDL_setenv("SDL_VIDEO_WAYLAND_SCALE_TO_DISPLAY", "0", 0);
 }
 
 const char* FallbackVideoDriver() {
-    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
-    if ((asked != nullptr && *asked != '\0') || !OnWayland() || SDL_getenv("DISPLAY") == nullptr) {
+    // SDL reads the driver from the environment under its own name and, for players used to
+    // it, under SDL 2's.
+    const auto set = [](const char* name) {
+        const char* value = SDL_getenv(name);
+        return value != nullptr && *value != '\0';
+    };
+    if (set(SDL_HINT_VIDEO_DRIVER) || set("SDL_VIDEODRIVER") || !OnWayland() ||
+        SDL_getenv("DISPLAY") == nullptr) {
         return nullptr;
     }
     return "x11";
 }
 
-// A window of the desktop keeps the size its form asks for. SDL2's Wayland driver draws a window
-// through EGL alone, having no framebuffer of its own, so its windows are asked for with OpenGL
-// from the start, as SDL 2.26 did for every one of them: SDL then loads EGL as it makes the
-// window and, where EGL cannot be had, refuses the window, and the game goes on to X11. Left to
-// the renderer, SDL 2.32 would make the window over for OpenGL, fail to load EGL with the old
-// window already gone, and crash putting it back.
-uint32_t PlatformWindowFlags() {
-    return SDL_WINDOW_ALLOW_HIGHDPI | (OnWayland() ? SDL_WINDOW_OPENGL : 0);
+// A window of the desktop keeps the size its form asks for, in the desktop's own units, and is
+// drawn at the density of its display (Wayland's scaled outputs; X11 reports every window at
+// 1x). SDL's Wayland driver draws a window through EGL alone, having no framebuffer of its own,
+// so its windows are asked for with OpenGL from the start: SDL then loads EGL as it makes the
+// window and, where EGL cannot be had, refuses the window, and the game goes on to X11, rather
+// than make the window over for the renderer once it already stands.
+uint64_t PlatformWindowFlags() {
+    return SDL_WINDOW_HIGH_PIXEL_DENSITY | (OnWayland() ? SDL_WINDOW_OPENGL : 0);
 }
 
 void PlatformWindowShown(SDL_Window* window) {
-    // SDL's Wayland driver gives a window of fixed size no limits (SDL 2.26), and a tiling
+    // SDL's Wayland driver gives a window of fixed size no limits, and a tiling
     // compositor such as sway then tiles it and the board is stretched; limits equal to its
     // size keep it floating at its own size, as X11's size hints do. SDL passes limits on only
     // once the window is shown, and the compositor reads them when the first frame maps it.
@@ -99,6 +99,26 @@ void PlatformWindowShown(SDL_Window* window) {
     SDL_SetWindowMaximumSize(window, width, height);
 }
 
+void GiveKeyboardFocus(SDL_Window* window) {
+    const SDL_PropertiesID props = SDL_GetWindowProperties(window);
+    auto* display = static_cast<Display*>(
+        SDL_GetPointerProperty(props, SDL_PROP_WINDOW_X11_DISPLAY_POINTER, nullptr));
+    const auto xwindow =
+        static_cast<Window>(SDL_GetNumberProperty(props, SDL_PROP_WINDOW_X11_WINDOW_NUMBER, 0));
+    if (display == nullptr || xwindow == 0) {
+        return;
+    }
+    // The server refuses the focus to a window not yet viewable, and the refusal would end the
+    // game.
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, xwindow, &attributes) == 0 ||
+        attributes.map_state != IsViewable) {
+        return;
+    }
+    XSetInputFocus(display, xwindow, RevertToNone, CurrentTime);
+    XFlush(display);
+}
+
 // X11 keeps nothing drawn in an unmapped window, and the software renderer the tests and many
 // players use has nothing to compile: a frame drawn before mapping would only be drawn twice.
 bool PlatformDrawsBeforeShowing() { return false; }
@@ -106,13 +126,13 @@ bool PlatformDrawsBeforeShowing() { return false; }
 SDL_Window* SystemMessageBoxParent(SDL_Window* mainWindow) {
     // For a box of no window SDL tries its X11 box before zenity, and a Wayland session's
     // Xwayland would show it as an X11 window, drawn at 1x and enlarged by the compositor. For
-    // the Wayland window SDL 2 tries only the Wayland driver's box; SDL 3 (under sdl2-compat)
-    // tries the box of each driver the video-driver hint names, X11's after Wayland's, so the
-    // hint names the Wayland driver alone from here on: SDL reads it again only for boxes.
+    // the Wayland window SDL tries the box of each driver the video-driver hint names, X11's
+    // after Wayland's, so the hint names the Wayland driver alone from here on: SDL reads it
+    // again only for boxes.
     if (!OnWayland()) {
         return nullptr;
     }
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
+    SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "wayland");
     return mainWindow;
 }
 
