@@ -16,7 +16,7 @@ protected:
 
 void PushQuit() {
     SDL_Event quit{};
-    quit.type = SDL_QUIT;
+    quit.type = SDL_EVENT_QUIT;
     SDL_PushEvent(&quit);
 }
 
@@ -26,7 +26,7 @@ TEST_F(ApplicationTest, DoneFalseIsCalledAgainAtOnce) {
     app.SetIdleHandler([&](bool& done) {
         EXPECT_TRUE(done) << "done is preset to true";
         ++calls;
-        eventsSeen += SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) ? 1 : 0;
+        eventsSeen += SDL_HasEvents(SDL_EVENT_FIRST, SDL_EVENT_LAST) ? 1 : 0;
         done = calls >= 10;
         if (done) {
             app.ClearIdleHandler();
@@ -40,23 +40,22 @@ TEST_F(ApplicationTest, DoneFalseIsCalledAgainAtOnce) {
 }
 
 // An SDL timer wakes the loop from another thread; the handler is not called again before.
-Uint32 WakeLoop(Uint32, void* param) {
+Uint32 SDLCALL WakeLoop(void* param, SDL_TimerID, Uint32) {
     static_cast<std::atomic<bool>*>(param)->store(true);
     SDL_Event event{};
-    event.type = SDL_USEREVENT;
+    event.type = SDL_EVENT_USER;
     SDL_PushEvent(&event);
     return 0;
 }
 
 TEST_F(ApplicationTest, DoneTrueSleepsUntilTheNextEvent) {
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_TIMER), 0) << SDL_GetError();
     std::atomic<bool> woken{false};
     int calls = 0;
     bool wokenAtSecondCall = false;
     app.SetIdleHandler([&](bool&) {
         ++calls;
         if (calls == 1) {
-            SDL_AddTimer(50, WakeLoop, &woken);
+            ASSERT_NE(SDL_AddTimer(50, WakeLoop, &woken), 0u) << SDL_GetError();
         } else {
             wokenAtSecondCall = woken.load();
             PushQuit();

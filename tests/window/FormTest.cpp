@@ -270,7 +270,7 @@ TEST_F(FormTest, EndModalDropsQueuedPointerInputAndReleasesHeldButtons) {
     log.clear();
     form.EndModal();
     EXPECT_EQ(log, (std::vector<std::string>{"A up left 8,15"}));
-    EXPECT_FALSE(SDL_HasEvents(SDL_MOUSEMOTION, SDL_MOUSEWHEEL));
+    EXPECT_FALSE(SDL_HasEvents(SDL_EVENT_MOUSE_MOTION, SDL_EVENT_MOUSE_WHEEL));
     Move(25, 15);
     EXPECT_EQ(log.back(), "B move 5,15") << "the capture ended with the release";
 }
@@ -278,15 +278,14 @@ TEST_F(FormTest, EndModalDropsQueuedPointerInputAndReleasesHeldButtons) {
 TEST_F(FormTest, ExposeRedrawsAndCloseEndsTheForm) {
     const uint64_t frames = form.FramesPresented();
     SDL_Event event{};
-    event.type = SDL_WINDOWEVENT;
     event.window.windowID = form.WindowId();
-    event.window.event = SDL_WINDOWEVENT_EXPOSED;
+    event.type = SDL_EVENT_WINDOW_EXPOSED;
     Send(event);
-    event.window.event = SDL_WINDOWEVENT_RESTORED;
+    event.type = SDL_EVENT_WINDOW_RESTORED;
     Send(event);
     EXPECT_EQ(form.FramesPresented(), frames + 2);
     EXPECT_FALSE(form.Closed());
-    event.window.event = SDL_WINDOWEVENT_CLOSE;
+    event.type = SDL_EVENT_WINDOW_CLOSE_REQUESTED;
     Send(event);
     EXPECT_TRUE(form.Closed());
 }
@@ -362,7 +361,7 @@ TEST(SharedPictureTest, EachViewShowsItAtItsOwnSize) {
         EXPECT_EQ(rows(picture, 5, 0, 7, 5), rows(picture, 5, 6, 7, 5)) << when;
         EXPECT_EQ(picture[10 * 40 + 5 + 6], (ui::Color{0, 0, 0xFF})) << when;
         SDL_Event reset{};
-        reset.type = SDL_RENDER_DEVICE_RESET;
+        reset.type = SDL_EVENT_RENDER_DEVICE_RESET;
         form.HandleEvent(reset);
     }
 }

@@ -20,24 +20,23 @@ using Outcome = MessageDialog::Outcome;
 
 SDL_Event KeyEvent(uint32_t windowId, SDL_Keycode key) {
     SDL_Event event{};
-    event.type = SDL_KEYDOWN;
+    event.type = SDL_EVENT_KEY_DOWN;
     event.key.windowID = windowId;
-    event.key.state = SDL_PRESSED;
-    event.key.keysym.sym = key;
+    event.key.down = true;
+    event.key.key = key;
     return event;
 }
 
-SDL_Event WindowEvent(uint32_t windowId, SDL_WindowEventID what) {
+SDL_Event WindowEvent(uint32_t windowId, SDL_EventType what) {
     SDL_Event event{};
-    event.type = SDL_WINDOWEVENT;
+    event.type = what;
     event.window.windowID = windowId;
-    event.window.event = what;
     return event;
 }
 
 SDL_Event QuitEvent() {
     SDL_Event event{};
-    event.type = SDL_QUIT;
+    event.type = SDL_EVENT_QUIT;
     return event;
 }
 
@@ -126,25 +125,25 @@ TEST_F(MessageDialogTest, ReturnSpaceAndEscapeCloseItAndNoOtherKeyDoes) {
     const KeyCase cases[] = {
         {SDLK_RETURN, Outcome::Confirmed}, {SDLK_KP_ENTER, Outcome::Confirmed},
         {SDLK_SPACE, Outcome::Confirmed},  {SDLK_ESCAPE, Outcome::Confirmed},
-        {SDLK_a, Outcome::Abandoned},      {SDLK_TAB, Outcome::Abandoned},
+        {SDLK_A, Outcome::Abandoned},      {SDLK_TAB, Outcome::Abandoned},
         {SDLK_F4, Outcome::Abandoned},     {SDLK_DOWN, Outcome::Abandoned},
     };
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(SDL_GetKeyName(c.Key));
         MessageDialog box("Gratulujeme!", "Od kostibalu:");
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        SDL_FlushEvents(SDL_EVENT_FIRST, SDL_EVENT_LAST);
         Push(KeyEvent(box.Window().WindowId(), c.Key));
         Push(QuitEvent());
         EXPECT_EQ(box.Run([](const SDL_Event&) { return true; }), c.Expected);
         // A box that closed left the quit request for the main loop.
         SDL_Event left;
-        EXPECT_EQ(SDL_PeepEvents(&left, 1, SDL_GETEVENT, SDL_QUIT, SDL_QUIT),
+        EXPECT_EQ(SDL_PeepEvents(&left, 1, SDL_GETEVENT, SDL_EVENT_QUIT, SDL_EVENT_QUIT),
                   c.Expected == Outcome::Confirmed ? 1 : 0);
     }
 }
 
 TEST_F(MessageDialogTest, ItsCloseBoxClosesIt) {
-    Push(WindowEvent(Id(), SDL_WINDOWEVENT_CLOSE));
+    Push(WindowEvent(Id(), SDL_EVENT_WINDOW_CLOSE_REQUESTED));
     EXPECT_EQ(RunThenQuit(), Outcome::Confirmed);
 }
 
@@ -154,7 +153,7 @@ TEST_F(MessageDialogTest, KeysForAnotherWindowStillBelongToTheBox) {
     Push(KeyEvent(Id() + 100, SDLK_RETURN));
     EXPECT_EQ(RunThenQuit(), Outcome::Abandoned);
     for (uint32_t type : others) {
-        EXPECT_NE(type, static_cast<uint32_t>(SDL_KEYDOWN));
+        EXPECT_NE(type, static_cast<uint32_t>(SDL_EVENT_KEY_DOWN));
     }
 }
 
@@ -180,7 +179,7 @@ TEST_F(MessageDialogTest, OnlyAClickThatStartsAndEndsOnOkClosesIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
         MessageDialog box("Gratulujeme!", "Od kostibalu:");
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        SDL_FlushEvents(SDL_EVENT_FIRST, SDL_EVENT_LAST);
         const ui::Bounds ok = box.Ok().GetBounds();
         const ui::Form& form = box.Window();
         for (const Step& step : c.Steps) {
@@ -214,13 +213,13 @@ TEST_F(MessageDialogTest, AClickOnOkWhosePressSdlDroppedClosesIt) {
 }
 
 TEST_F(MessageDialogTest, OtherWindowsGetTheirEventsAndMayEndTheBox) {
-    Push(WindowEvent(Id() + 100, SDL_WINDOWEVENT_EXPOSED));
+    Push(WindowEvent(Id() + 100, SDL_EVENT_WINDOW_EXPOSED));
     SDL_Event motion = MotionEvent(dialog.Window(), 5, 5);
     motion.motion.windowID = Id() + 100;
     Push(motion);
     const auto ofTheOtherWindow = [&](const SDL_Event& event) {
-        return (event.type == SDL_WINDOWEVENT && event.window.windowID == Id() + 100) ||
-               (event.type == SDL_MOUSEMOTION && event.motion.windowID == Id() + 100);
+        return (event.type == SDL_EVENT_WINDOW_EXPOSED && event.window.windowID == Id() + 100) ||
+               (event.type == SDL_EVENT_MOUSE_MOTION && event.motion.windowID == Id() + 100);
     };
     int handed = 0;
     // The second event handed on asks the box to give up, as a closed main window does. The
@@ -234,7 +233,7 @@ TEST_F(MessageDialogTest, OtherWindowsGetTheirEventsAndMayEndTheBox) {
         return ++handed < 2;
     });
     EXPECT_EQ(outcome, Outcome::Abandoned);
-    EXPECT_EQ(others, (std::vector<uint32_t>{SDL_WINDOWEVENT, SDL_MOUSEMOTION}));
+    EXPECT_EQ(others, (std::vector<uint32_t>{SDL_EVENT_WINDOW_EXPOSED, SDL_EVENT_MOUSE_MOTION}));
 }
 
 TEST(ButtonTest, SinksWhileHeldOverItAndClicksOnceOnARelease) {

@@ -25,8 +25,8 @@ TEST(Pictures, TilesFollowThePixelRuleInThreeExactColours) {
         const ui::Bitmap tile = MakeTile(c.tile);
         ASSERT_EQ(tile.Width(), c.w);
         ASSERT_EQ(tile.Height(), c.h);
-        EXPECT_EQ(tile.Surface()->format->BitsPerPixel, 8);
-        EXPECT_EQ(tile.Surface()->format->palette->ncolors, 256);
+        EXPECT_EQ(SDL_BITSPERPIXEL(tile.Surface()->format), 8);
+        EXPECT_EQ(SDL_GetSurfacePalette(tile.Surface())->ncolors, 256);
         EXPECT_EQ(tile.PaletteColor(TileFace), c.face);
         EXPECT_EQ(tile.PaletteColor(TileDark), c.dark);
         EXPECT_EQ(tile.PaletteColor(TileLight), c.light);

@@ -1,6 +1,6 @@
 // The layer on a real X server, in this test's own process: what becomes of the X errors that
 // SDL's own requests can meet.
-#include <SDL.h>
+#include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
