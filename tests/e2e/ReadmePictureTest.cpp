@@ -10,7 +10,7 @@ namespace {
 
 using ReadmePictureTest = RunningGame;
 
-#ifdef KOSTIBAL_SDL2_OVER_SDL3
+#ifdef KOSTIBAL_GAME_ON_SDL3
 // The picture was taken under SDL 2, whose renderer blends the labels' smoothed edges one level
 // apart from SDL 3's here and there: so much is allowed under SDL 3, and no more.
 constexpr int Levels = 1;

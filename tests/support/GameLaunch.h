@@ -38,7 +38,7 @@ inline constexpr Point FrameOffset{3, 22};
 inline constexpr milliseconds GameLimit{60000};
 inline constexpr bool GameEndsCleanlyOnSignals = true;
 inline constexpr bool GameFindsFacesThroughFontconfig = true;
-#ifdef KOSTIBAL_SDL2_OVER_SDL3
+#ifdef KOSTIBAL_GAME_ON_SDL3
 // SDL 3's X11 box draws with whatever fonts the X server has, even its built-in ones: the
 // game's own box never stands in.
 inline constexpr bool SystemBoxCanBeMissing = false;
