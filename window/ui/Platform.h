@@ -16,7 +16,7 @@ void PreparePlatformVideo();
 // The video driver to start instead when no window can be made on the current one, or nullptr
 // where there is none to try: a native window may fail where the compositor lacks what SDL
 // needs, and the X server beside it may still show one. Never one the player did not leave to
-// the program (SDL_VIDEODRIVER).
+// the program (SDL_VIDEO_DRIVER, or SDL 2's SDL_VIDEODRIVER, which SDL still reads).
 const char* FallbackVideoDriver();
 
 // SDL window flags (SDL_WindowFlags) this platform's windows are created with besides hidden:
