@@ -1,6 +1,6 @@
 // The Windows desktop's scale: the density of the monitor the window opens on, which Windows
-// tells a program that declares itself aware of each monitor's density.
-#include <SDL.h>
+// tells a program that declares itself aware of each monitor's density, as SDL does.
+#include <SDL3/SDL.h>
 
 #include <algorithm>
 
@@ -8,21 +8,16 @@
 
 namespace kostibal::ui {
 
-namespace {
-
-// The density at which Windows draws everything at its design size.
-constexpr float DesignDpi = 96;
-
-}  // namespace
-
 double QueryDesktopScale(std::string& warning) {
     warning.clear();
-    float dpi = 0;
-    // The window opens at its place on the first display.
-    if (SDL_GetDisplayDPI(0, &dpi, nullptr, nullptr) != 0 || !(dpi > 0)) {
+    // The window opens at its place on the primary display. SDL gives its density against
+    // the 96 dpi at which Windows draws everything at its design size.
+    const SDL_DisplayID display = SDL_GetPrimaryDisplay();
+    const float scale = display != 0 ? SDL_GetDisplayContentScale(display) : 0.0f;
+    if (!(scale > 0)) {
         return 1;
     }
-    return std::max(1.0, static_cast<double>(dpi / DesignDpi));
+    return std::max(1.0, static_cast<double>(scale));
 }
 
 }  // namespace kostibal::ui

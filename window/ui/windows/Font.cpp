@@ -1,6 +1,6 @@
 // Face selection on Windows, where there is no fontconfig: the faces registered for the font
 // folder first, then faces shipped beside the program; SDL_ttf opens the one chosen.
-#include <SDL.h>
+#include <SDL3/SDL.h>
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
@@ -129,12 +129,12 @@ void AddRegistered(HKEY root, const std::string& fontFolder, std::vector<Face>& 
 
 // The faces in the program's own folder, named by what they say of themselves.
 void AddShipped(int pixelHeight, std::vector<Face>& faces) {
-    char* base = SDL_GetBasePath();
+    // SDL keeps the path for as long as it runs.
+    const char* base = SDL_GetBasePath();
     if (base == nullptr) {
         return;
     }
     const std::string folder = base;
-    SDL_free(base);
     for (const wchar_t* pattern : {L"*.ttf", L"*.otf"}) {
         WIN32_FIND_DATAW found;
         HANDLE search = FindFirstFileW((Wide(folder) + pattern).c_str(), &found);
@@ -143,12 +143,12 @@ void AddShipped(int pixelHeight, std::vector<Face>& faces) {
         }
         do {
             const std::string file = folder + Utf8(found.cFileName);
-            TTF_Font* font = TTF_OpenFont(file.c_str(), pixelHeight);
+            TTF_Font* font = TTF_OpenFont(file.c_str(), static_cast<float>(pixelHeight));
             if (font == nullptr) {
                 continue;
             }
-            const char* family = TTF_FontFaceFamilyName(font);
-            const char* styleName = TTF_FontFaceStyleName(font);
+            const char* family = TTF_GetFontFamilyName(font);
+            const char* styleName = TTF_GetFontStyleName(font);
             const std::string style = styleName != nullptr ? styleName : "";
             Face face{family != nullptr ? family : "", style.find("Bold") != std::string::npos,
                       style.find("Italic") != std::string::npos ||

@@ -1,5 +1,5 @@
 // Windows: SDL's own video driver, aware of each monitor's density; errors in a system box too.
-#include <SDL.h>
+#include <SDL3/SDL.h>
 #include <windows.h>
 
 #include <cstdio>
@@ -9,22 +9,25 @@
 
 namespace kostibal::ui {
 
-void PreparePlatformVideo() {
-    // Aware of each monitor's density (as the manifest declares too), so that Windows does not
-    // stretch a blurred bitmap. The layer scales the window itself, as on X11, rather than
-    // SDL: SDL's software renderer keeps its picture at the size in points, which then fills
-    // only the top-left of a window sized in pixels.
-    SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
-}
+// SDL declares the program aware of each monitor's density as its video starts (as the
+// manifest declares too), so that Windows does not stretch a blurred bitmap; SDL has no hint
+// left to ask for it. Window sizes are then in the monitor's own pixels, and the layer scales
+// the window itself, as on X11.
+void PreparePlatformVideo() {}
 
 // The one video driver there is.
 const char* FallbackVideoDriver() { return nullptr; }
 
-// A window of the desktop keeps the size its form asks for.
-uint32_t PlatformWindowFlags() { return SDL_WINDOW_ALLOW_HIGHDPI; }
+// A window of the desktop keeps the size its form asks for. On Windows SDL sizes every window in
+// device pixels, so the window's pixels are its size whether or not it asks for high density.
+uint64_t PlatformWindowFlags() { return SDL_WINDOW_HIGH_PIXEL_DENSITY; }
 
 // Windows knows a fixed size from the window's style.
 void PlatformWindowShown(SDL_Window*) {}
+
+// SDL_RaiseWindow, called before this, brings the window to the foreground, and Windows hands
+// the keyboard to the foreground window of the program it lets come forward.
+void GiveKeyboardFocus(SDL_Window*) {}
 
 // Direct3D's first present compiles its shaders, under Wine some hundred milliseconds of them.
 bool PlatformDrawsBeforeShowing() { return true; }
