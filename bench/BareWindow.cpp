@@ -13,7 +13,8 @@
 // read the game's own marks: the page's performance timeline, and on Windows the debugger's
 // output, which Wine logs with the time.
 #define SDL_MAIN_HANDLED
-#include <SDL.h>
+#include <SDL3/SDL.h>
+#include <SDL3/SDL_main.h>
 
 #include <cstdio>
 #include <cstring>
@@ -45,9 +46,9 @@ void Mark(const char* step) {
 
 #if defined(__EMSCRIPTEN__)
 // The page's canvas follows its CSS size, with a backing store at the screen's density.
-constexpr Uint32 WindowFlags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
+constexpr SDL_WindowFlags WindowFlags = SDL_WINDOW_HIGH_PIXEL_DENSITY | SDL_WINDOW_RESIZABLE;
 #else
-constexpr Uint32 WindowFlags = SDL_WINDOW_ALLOW_HIGHDPI;
+constexpr SDL_WindowFlags WindowFlags = SDL_WINDOW_HIGH_PIXEL_DENSITY;
 #endif
 
 }  // namespace
@@ -55,66 +56,68 @@ constexpr Uint32 WindowFlags = SDL_WINDOW_ALLOW_HIGHDPI;
 int main(int argc, char** argv) {
     SDL_SetMainReady();
     Mark("main");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    if (!SDL_Init(SDL_INIT_VIDEO)) {
         std::fprintf(stderr, "bare_window: %s\n", SDL_GetError());
         return 1;
     }
     Mark("sdl-started");
-    SDL_Window* window =
-        SDL_CreateWindow("Bare", 227, 123, 408, 508, SDL_WINDOW_HIDDEN | WindowFlags);
-    SDL_Renderer* renderer =
-        window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC) : nullptr;
-    if (window && !renderer) {
-        renderer = SDL_CreateRenderer(window, -1, 0);
+    SDL_Window* window = SDL_CreateWindow("Bare", 408, 508, SDL_WINDOW_HIDDEN | WindowFlags);
+    if (window) {
+        SDL_SetWindowPosition(window, 227, 123);
+    }
+    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, nullptr) : nullptr;
+    if (renderer) {
+        // Paced by the display where the renderer can be, as the game's is.
+        SDL_SetRenderVSync(renderer, 1);
     }
     if (!renderer) {
         std::fprintf(stderr, "bare_window: %s\n", SDL_GetError());
         SDL_Quit();
         return 1;
     }
-    SDL_RenderSetLogicalSize(renderer, 408, 508);
+    SDL_SetRenderLogicalPresentation(renderer, 408, 508, SDL_LOGICAL_PRESENTATION_LETTERBOX);
     Mark("window");
     const bool gameDraws = argc > 1 && std::strcmp(argv[1], "--game-draws") == 0;
     SDL_Texture* texture = nullptr;
     SDL_Texture* text = nullptr;
     if (gameDraws || (argc > 1 && std::strcmp(argv[1], "--texture") == 0)) {
-        SDL_Surface* square =
-            SDL_CreateRGBSurfaceWithFormat(0, 200, 200, 32, SDL_PIXELFORMAT_RGB888);
+        SDL_Surface* square = SDL_CreateSurface(200, 200, SDL_PIXELFORMAT_XRGB8888);
         if (square) {
-            SDL_FillRect(square, nullptr, SDL_MapRGB(square->format, 0xFF, 0xC3, 0x00));
+            SDL_FillSurfaceRect(square, nullptr, SDL_MapSurfaceRGB(square, 0xFF, 0xC3, 0x00));
             texture = SDL_CreateTextureFromSurface(renderer, square);
-            SDL_FreeSurface(square);
+            SDL_DestroySurface(square);
         }
     }
     if (gameDraws) {
         // Dark ink fading out to the right, as a line of antialiased text has at its edges.
-        SDL_Surface* line =
-            SDL_CreateRGBSurfaceWithFormat(0, 150, 13, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Surface* line = SDL_CreateSurface(150, 13, SDL_PIXELFORMAT_ARGB8888);
         if (line) {
             for (int x = 0; x < line->w; ++x) {
                 const SDL_Rect column{x, 0, 1, line->h};
-                SDL_FillRect(line, &column, SDL_MapRGBA(line->format, 0, 0, 0, 255 - x));
+                SDL_FillSurfaceRect(line, &column,
+                                    SDL_MapSurfaceRGBA(line, 0, 0, 0, static_cast<Uint8>(255 - x)));
             }
             text = SDL_CreateTextureFromSurface(renderer, line);
             SDL_SetTextureBlendMode(text, SDL_BLENDMODE_BLEND);
-            SDL_FreeSurface(line);
+            SDL_DestroySurface(line);
         }
     }
-    const SDL_Rect where{104, 4, 200, 200};
-    const SDL_Rect bar{0, 0, 4, 504};
+    const SDL_FRect where{104, 4, 200, 200};
+    const SDL_FRect bar{0, 0, 4, 504};
     const SDL_Rect box{120, 424, 158, 13};
+    const SDL_FRect boxArea{120, 424, 158, 13};
     const auto draw = [&] {
         SDL_SetRenderDrawColor(renderer, 0xD4, 0xD0, 0xC8, 0xFF);
         SDL_RenderClear(renderer);
         if (texture) {
-            SDL_RenderCopy(renderer, texture, nullptr, &where);
+            SDL_RenderTexture(renderer, texture, nullptr, &where);
         }
         if (text) {
             SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0xFF);
             SDL_RenderFillRect(renderer, &bar);
-            SDL_RenderSetClipRect(renderer, &box);
-            SDL_RenderCopy(renderer, text, nullptr, &box);
-            SDL_RenderSetClipRect(renderer, nullptr);
+            SDL_SetRenderClipRect(renderer, &box);
+            SDL_RenderTexture(renderer, text, nullptr, &boxArea);
+            SDL_SetRenderClipRect(renderer, nullptr);
         }
         SDL_RenderPresent(renderer);
     };
@@ -126,9 +129,9 @@ int main(int argc, char** argv) {
     return 0;
 #endif
     SDL_Event event;
-    while (SDL_WaitEvent(&event) && event.type != SDL_QUIT) {
+    while (SDL_WaitEvent(&event) && event.type != SDL_EVENT_QUIT) {
         // A shown window is drawn again whenever it is exposed, as the game's is.
-        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+        if (event.type == SDL_EVENT_WINDOW_EXPOSED) {
             draw();
         }
     }
