@@ -29,8 +29,10 @@ void PlatformWindowShown(SDL_Window*) {}
 // the keyboard to the foreground window of the program it lets come forward.
 void GiveKeyboardFocus(SDL_Window*) {}
 
-// Direct3D's first present compiles its shaders, under Wine some hundred milliseconds of them.
-bool PlatformDrawsBeforeShowing() { return true; }
+// SDL is built with the software renderer alone (tools/third-party/build-windows-libs), which
+// draws into the window's own bitmap and has nothing to compile at its first present: a frame
+// drawn before showing would only be drawn twice.
+bool PlatformDrawsBeforeShowing() { return false; }
 
 // The box stands on its own, as it always has: with an owner it would be modal to it.
 SDL_Window* SystemMessageBoxParent(SDL_Window*) { return nullptr; }
@@ -39,6 +41,10 @@ SDL_Window* SystemMessageBoxParent(SDL_Window*) { return nullptr; }
 void ReportFatalError(const std::string& caption, const std::string& message) {
     std::fprintf(stderr, "%s\n", message.c_str());
     std::fflush(stderr);
+    // Without running video SDL tries only the boxes of the drivers the player's driver setting
+    // names, and a driver it does not know would leave the player no box at all; Windows' box
+    // needs no video driver, and the game ends once it is closed.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEO_DRIVER, "windows", SDL_HINT_OVERRIDE);
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), message.c_str(), nullptr);
 }
 
