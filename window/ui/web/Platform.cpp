@@ -1,5 +1,5 @@
 // Web pages: SDL's one video driver for the browser; errors go to the browser's console.
-#include <SDL.h>
+#include <SDL3/SDL.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -19,6 +19,8 @@ EM_JS(bool, PageHasWebGL, (), {
 namespace kostibal::ui {
 
 void PreparePlatformVideo() {
+    // The game's window is the page's canvas (SDL's default, named here as the page names it).
+    SDL_SetHint(SDL_HINT_EMSCRIPTEN_CANVAS_SELECTOR, "#canvas");
     // The game takes no keys: SDL listens for them on the canvas alone, not on the whole page,
     // whose keys stay the browser's.
     SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
@@ -35,8 +37,8 @@ const char* FallbackVideoDriver() { return nullptr; }
 // top-left of the backing store: a store of the screen's density would show the board in a
 // corner of the canvas. There the store is the CSS size, and the page scales it up pixel for
 // pixel (the canvas's image-rendering).
-uint32_t PlatformWindowFlags() {
-    return SDL_WINDOW_RESIZABLE | (PageHasWebGL() ? SDL_WINDOW_ALLOW_HIGHDPI : 0);
+uint64_t PlatformWindowFlags() {
+    return SDL_WINDOW_RESIZABLE | (PageHasWebGL() ? SDL_WINDOW_HIGH_PIXEL_DENSITY : 0);
 }
 
 namespace {
@@ -46,8 +48,7 @@ namespace {
 // changed: the window is drawn again. Registered after SDL's own, this comes after it.
 EM_BOOL RedrawAfterResize(int, const EmscriptenUiEvent*, void* window) {
     SDL_Event exposed{};
-    exposed.type = SDL_WINDOWEVENT;
-    exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+    exposed.type = SDL_EVENT_WINDOW_EXPOSED;
     exposed.window.windowID = SDL_GetWindowID(static_cast<SDL_Window*>(window));
     SDL_PushEvent(&exposed);
     return EM_FALSE;
