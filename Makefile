@@ -67,7 +67,7 @@ WINDOWS_PRESETS := windows-x64 windows-i686
 # Sources, cross-built libraries and the Wine prefix are kept per machine, outside the clone.
 export KOSTIBAL_CACHE ?= $(or $(XDG_CACHE_HOME),$(HOME)/.cache)/kostibal
 
-# The web page: Emscripten, our own build of SDL2 and SDL2_ttf from Debian's sources (fetched
+# The web page: Emscripten, our own build of SDL 3 and SDL3_ttf from Debian's sources (fetched
 # with dpkg-dev's dpkg-source), and the Liberation Sans faces built in.
 WEB_PACKAGES := emscripten cmake make dpkg-dev xz-utils fonts-liberation2 fonttools
 # Its icons are drawn by the icon exporter, built for this machine first.

@@ -66,7 +66,7 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/index.html "${KOSTIBAL_SITE_DIR}/index.
 # The faces' licence, and those of the libraries built into the program.
 configure_file(/usr/share/doc/fonts-liberation2/copyright
                "${KOSTIBAL_SITE_DIR}/notices/fonts-liberation2.txt" COPYONLY)
-foreach(library libsdl2 freetype libsdl2-ttf)
+foreach(library libsdl3 freetype libsdl3-ttf)
   set(notice "${KOSTIBAL_WEB_PREFIX}/share/doc/${library}/copyright")
   if(NOT EXISTS "${notice}")
     message(FATAL_ERROR "${notice} is missing: set KOSTIBAL_WEB_PREFIX to the folder that "

@@ -2,8 +2,8 @@
 // characters (dist/web/FaceCharacters.txt): each cut face must hold every character the game
 // draws, and draw the labels pixel for pixel as the whole face does at every density a page
 // renders them at.
-#include <SDL.h>
-#include <SDL_ttf.h>
+#include <SDL3/SDL.h>
+#include <SDL3_ttf/SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -28,9 +28,9 @@ using SurfacePointer = std::unique_ptr<SDL_Surface, ui::SurfaceDeleter>;
 
 FontPointer OpenFace(const std::string& folder, const char* face, int pixelHeight) {
     const std::string file = folder + "/" + face;
-    FontPointer font(TTF_OpenFont(file.c_str(), pixelHeight));
+    FontPointer font(TTF_OpenFont(file.c_str(), static_cast<float>(pixelHeight)));
     if (!font) {
-        ADD_FAILURE() << "cannot open " << file << ": " << TTF_GetError();
+        ADD_FAILURE() << "cannot open " << file << ": " << SDL_GetError();
     }
     return font;
 }
@@ -93,7 +93,7 @@ TEST_F(FaceTest, EveryCutFaceHoldsEveryCharacterTheGameShows) {
             for (Uint32 code : CodePoints(text)) {
                 char hex[16];
                 std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(code));
-                EXPECT_TRUE(TTF_GlyphIsProvided32(font.get(), code))
+                EXPECT_TRUE(TTF_FontHasGlyph(font.get(), code))
                     << face << " lacks " << hex << " of \"" << text << "\"";
             }
         }
@@ -102,13 +102,14 @@ TEST_F(FaceTest, EveryCutFaceHoldsEveryCharacterTheGameShows) {
 
 // As TextTexture renders a label: blended, in the label's ink, at the device's pixel height.
 SurfacePointer Render(TTF_Font* font, const std::string& text) {
-    SurfacePointer rendered(TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{0, 0, 0, 255}));
+    SurfacePointer rendered(
+        TTF_RenderText_Blended(font, text.c_str(), 0, SDL_Color{0, 0, 0, 255}));
     if (!rendered) {
-        ADD_FAILURE() << "cannot render \"" << text << "\": " << TTF_GetError();
+        ADD_FAILURE() << "cannot render \"" << text << "\": " << SDL_GetError();
         return nullptr;
     }
     // One pixel layout for both, so that rows compare byte for byte.
-    return SurfacePointer(SDL_ConvertSurfaceFormat(rendered.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+    return SurfacePointer(SDL_ConvertSurface(rendered.get(), SDL_PIXELFORMAT_ARGB8888));
 }
 
 // The first differing pixel as "(x, y)", or nothing when the two are the same picture.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,26 +18,37 @@ namespace kostibal::e2e {
 // A picture of the canvas in device pixels as the board's own pixels. Where the screen has a
 // whole number of device pixels per board pixel, each block is read at its top-left; where the
 // board is scaled by another factor, each board pixel is read at the device pixel under its
-// centre, within the area the board is drawn in (a band of a device pixel or two may be left
-// over at one side).
+// centre, within the area the board is drawn in. That area is SDL 3's letterbox: the board
+// fills the picture along the axis that limits it, and along the other it spans the whole
+// device pixels that its length at that scale cuts down to, from a whole device pixel, the
+// band left over split at each side with the first side's share cut down; each axis is scaled
+// to the length it spans.
 inline Screenshot BoardPixels(const Screenshot& picture) {
-    const double scale = std::min(static_cast<double>(picture.Width()) / ClientWidth,
-                                  static_cast<double>(picture.Height()) / ClientHeight);
+    const double width = picture.Width();
+    const double height = picture.Height();
+    const double scale = std::min(width / ClientWidth, height / ClientHeight);
     if (scale == 1.0) {
         return picture;
     }
     const bool whole = picture.Width() % ClientWidth == 0 && picture.Height() % ClientHeight == 0 &&
                        picture.Width() / ClientWidth == picture.Height() / ClientHeight;
-    const double left = whole ? 0.0 : (picture.Width() - ClientWidth * scale) / 2;
-    const double top = whole ? 0.0 : (picture.Height() - ClientHeight * scale) / 2;
+    const bool widthLimits = width / ClientWidth < height / ClientHeight;
+    const double shownWidth = widthLimits ? width : std::floor(ClientWidth * scale);
+    const double shownHeight = widthLimits ? std::floor(ClientHeight * scale) : height;
+    const double left = whole ? 0.0 : std::floor((width - shownWidth) / 2);
+    const double top = whole ? 0.0 : std::floor((height - shownHeight) / 2);
+    const double scaleX = whole ? scale : shownWidth / ClientWidth;
+    const double scaleY = whole ? scale : shownHeight / ClientHeight;
     const double within = whole ? 0.0 : 0.5;
     Screenshot board(ClientWidth, ClientHeight);
     for (int32_t y = 0; y < ClientHeight; ++y) {
         for (int32_t x = 0; x < ClientWidth; ++x) {
-            const auto at = [&](double offset, int32_t i, int32_t limit) {
-                return std::clamp(static_cast<int32_t>(offset + (i + within) * scale), 0, limit - 1);
+            const auto at = [&](double offset, int32_t i, double along, int32_t limit) {
+                return std::clamp(static_cast<int32_t>(offset + (i + within) * along), 0,
+                                  limit - 1);
             };
-            board.Set(x, y, picture.At(at(left, x, picture.Width()), at(top, y, picture.Height())));
+            board.Set(x, y, picture.At(at(left, x, scaleX, picture.Width()),
+                                       at(top, y, scaleY, picture.Height())));
         }
     }
     return board;

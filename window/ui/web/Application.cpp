@@ -1,5 +1,6 @@
 // The event loop in a web page, where the browser owns the loop: one pass per animation frame,
 // paused while nothing waits, resumed by input. Message boxes are the browser's own.
+#include <SDL3/SDL.h>
 #include <emscripten.h>
 
 #include <exception>
@@ -31,13 +32,13 @@ void Application::Run(Form& mainForm) {
     const auto state = std::make_shared<WebLoop>(WebLoop{*this});
     loopState_ = state;
 
-    const auto resume = [](void* data, SDL_Event*) -> int {
+    const auto resume = [](void* data, SDL_Event*) -> bool {
         WebLoop& loop = *static_cast<WebLoop*>(data);
         if (loop.paused) {
             loop.paused = false;
             emscripten_resume_main_loop();
         }
-        return 0;
+        return true;
     };
     const auto pass = [](void* data) {
         WebLoop& loop = *static_cast<WebLoop*>(data);
@@ -45,7 +46,7 @@ void Application::Run(Form& mainForm) {
         Form& form = *app.mainForm_;
         try {
             SDL_Event event;
-            while (!form.Closed() && SDL_PollEvent(&event) != 0) {
+            while (!form.Closed() && SDL_PollEvent(&event)) {
                 app.Dispatch(event, form);
             }
             bool done = true;
@@ -63,7 +64,9 @@ void Application::Run(Form& mainForm) {
             emscripten_cancel_main_loop();
         }
     };
-    SDL_AddEventWatch(resume, state.get());
+    if (!SDL_AddEventWatch(resume, state.get())) {
+        throw Error(std::string("cannot watch for events: ") + SDL_GetError());
+    }
     // Frame rate 0: the browser's animation frames.
     emscripten_set_main_loop_arg(pass, state.get(), 0, 1);
 }
@@ -72,7 +75,7 @@ bool Application::SystemOrOwnMessageBox(const std::string& text, const std::stri
                                         std::string& problem) {
     // The browser's alert(): modal, and the page's loop is held while it is open. The layer's
     // own box would need a loop of its own, which a page cannot run.
-    if (SDL_ShowSimpleMessageBox(0, caption.c_str(), text.c_str(), nullptr) == 0) {
+    if (SDL_ShowSimpleMessageBox(0, caption.c_str(), text.c_str(), nullptr)) {
         return true;
     }
     problem = std::string("the browser shows no message box: ") + SDL_GetError();

@@ -1,8 +1,10 @@
 // Web pages: SDL's one video driver for the browser; errors go to the browser's console.
-#include <SDL.h>
+#include <SDL3/SDL.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "ui/Platform.h"
@@ -18,37 +20,65 @@ EM_JS(bool, PageHasWebGL, (), {
 
 namespace kostibal::ui {
 
+namespace {
+
+// The page's canvas, which the game's window is.
+constexpr const char* Canvas = "#canvas";
+
+}  // namespace
+
 void PreparePlatformVideo() {
+    // The game's window is the page's canvas (SDL's default, named here as the page names it).
+    SDL_SetHint(SDL_HINT_EMSCRIPTEN_CANVAS_SELECTOR, Canvas);
     // The game takes no keys: SDL listens for them on the canvas alone, not on the whole page,
     // whose keys stay the browser's.
-    SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
+    SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, Canvas);
 }
 
 // The one video driver there is.
 const char* FallbackVideoDriver() { return nullptr; }
 
-// The page sizes the canvas to the screen it is shown on: a resizable window follows the
-// canvas's CSS size, with a backing store of that size times the screen's density, and the
-// form's logical size maps the board onto it and pointer positions back into board pixels.
-// Without WebGL (Firefox where it finds no GPU it trusts, headless among them) SDL draws with
-// its software renderer, into a frame of the window's size in CSS pixels, which it puts at the
-// top-left of the backing store: a store of the screen's density would show the board in a
-// corner of the canvas. There the store is the CSS size, and the page scales it up pixel for
-// pixel (the canvas's image-rendering).
-uint32_t PlatformWindowFlags() {
-    return SDL_WINDOW_RESIZABLE | (PageHasWebGL() ? SDL_WINDOW_ALLOW_HIGHDPI : 0);
-}
+// The page sizes the canvas to the screen it is shown on, in whole CSS pixels, and a resizable
+// window follows the canvas's CSS size; the form's logical size maps the board onto the window
+// and pointer positions back into board pixels.
+uint64_t PlatformWindowFlags() { return SDL_WINDOW_RESIZABLE; }
 
 namespace {
 
-// SDL sets the canvas's size on every resize of the page, which wipes what a canvas without
-// WebGL shows even where the size stays as it was, and then tells of no change, as nothing
-// changed: the window is drawn again. Registered after SDL's own, this comes after it.
-EM_BOOL RedrawAfterResize(int, const EmscriptenUiEvent*, void* window) {
+// Where the page has WebGL the board is drawn at the screen's density: the window is made the
+// canvas's size in device pixels, whole ones, cut down as the browser lays the canvas on them,
+// so that the backing store is the screen's own pixels. SDL's own high density would round
+// the CSS size times the density to the nearest pixel instead, a pixel more than the browser
+// shows where the product ends in a half or more, and the browser would squeeze the store into
+// the canvas, dropping a column or row of the board.
+// Without WebGL (Firefox where it finds no GPU it trusts, headless among them) SDL draws with
+// its software renderer, whose every frame is copied into the canvas by script: there the
+// store stays the CSS size, a ninth of the pixels on a phone, and the page scales it up pixel
+// for pixel (the canvas's image-rendering).
+bool drawsAtDensity = false;
+
+void FitToDevicePixels(SDL_Window* window) {
+    double width = 0;
+    double height = 0;
+    if (!drawsAtDensity ||
+        emscripten_get_element_css_size(Canvas, &width, &height) != EMSCRIPTEN_RESULT_SUCCESS) {
+        return;
+    }
+    const double density = emscripten_get_device_pixel_ratio();
+    SDL_SetWindowSize(window, std::max(1, static_cast<int>(std::floor(width * density))),
+                      std::max(1, static_cast<int>(std::floor(height * density))));
+}
+
+// SDL sets the canvas's size to its CSS size on every resize of the page, which wipes what the
+// canvas shows even where the size stays as it was, and then tells of no change, as nothing
+// changed: the window is fitted to the device pixels again and drawn again. Registered after
+// SDL's own, this comes after it.
+EM_BOOL RedrawAfterResize(int, const EmscriptenUiEvent*, void* data) {
+    auto* window = static_cast<SDL_Window*>(data);
+    FitToDevicePixels(window);
     SDL_Event exposed{};
-    exposed.type = SDL_WINDOWEVENT;
-    exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
-    exposed.window.windowID = SDL_GetWindowID(static_cast<SDL_Window*>(window));
+    exposed.type = SDL_EVENT_WINDOW_EXPOSED;
+    exposed.window.windowID = SDL_GetWindowID(window);
     SDL_PushEvent(&exposed);
     return EM_FALSE;
 }
@@ -57,6 +87,8 @@ EM_BOOL RedrawAfterResize(int, const EmscriptenUiEvent*, void* window) {
 
 // The page lays the canvas out itself.
 void PlatformWindowShown(SDL_Window* window) {
+    drawsAtDensity = PageHasWebGL();
+    FitToDevicePixels(window);
     emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, window, EM_FALSE,
                                    RedrawAfterResize);
 }

@@ -1,5 +1,6 @@
-// The pointer on a web page, its buttons kept as the player really holds them and its touches
-// ended as they really end: runs before the program starts, ahead of SDL's own listeners.
+// The pointer on a web page, its buttons kept as the player really holds them: runs before the
+// program starts, ahead of SDL's own listeners. (A touch the system takes over needs nothing
+// here: SDL ends the drag on the cancel as on a lift, and leaves the cancel to the browser.)
 //
 // SDL hears a press on the canvas and a release anywhere on the page. A release made while the
 // browser's alert holds the page reaches neither: SDL goes on believing the button held, and
@@ -30,18 +31,4 @@
   // Capturing on the document, so that this runs before SDL's listener on the canvas.
   document.addEventListener('mousedown', function (e) { releaseMissed(e, e.button); }, true);
   document.addEventListener('mousemove', function (e) { releaseMissed(e, -1); }, true);
-
-  // A touch the system takes over ends the drag as a lifted finger does. SDL treats the two
-  // alike, but would also cancel the browser's own handling of the cancel, which cannot be
-  // cancelled and only earns a warning on the console: the canvas is handed a lift instead.
-  document.addEventListener('touchcancel', function (e) {
-    if (e.target !== canvas || typeof TouchEvent !== 'function') {
-      return;
-    }
-    e.stopPropagation();
-    canvas.dispatchEvent(new TouchEvent('touchend', {
-      bubbles: true, cancelable: true, touches: Array.from(e.touches),
-      targetTouches: Array.from(e.targetTouches), changedTouches: Array.from(e.changedTouches),
-    }));
-  }, true);
 })();
