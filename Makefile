@@ -15,9 +15,26 @@ BUILD_DIR := build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
+# SDL 3 and SDL3_ttf: the release's own where its archive has them (Debian 13 on), looked up once
+# per run of make; else built static from Debian 13's sources into the cache
+# (tools/third-party/build-linux-libs), with what that build needs: freetype and the headers of
+# the window systems SDL loads at run time (X11 and its extensions, Wayland with xkbcommon,
+# libdecor and EGL, D-Bus), and dpkg-source with xz to unpack the sources.
+ifndef SYSTEM_SDL3
+SYSTEM_SDL3 := $(shell apt-cache show libsdl3-dev >/dev/null 2>&1 && \
+	apt-cache show libsdl3-ttf-dev >/dev/null 2>&1 && echo yes)
+endif
+ifeq ($(SYSTEM_SDL3),yes)
+SDL3_PACKAGES := libsdl3-dev libsdl3-ttf-dev
+else
+SDL3_PACKAGES := libfreetype-dev libx11-dev libxext-dev libxrandr-dev libxcursor-dev libxfixes-dev \
+	libxi-dev libxss-dev libwayland-dev libwayland-bin libxkbcommon-dev libdecor-0-dev libegl-dev \
+	libdbus-1-dev dpkg-dev xz-utils
+endif
+
 # What building and running the game needs, and what the tests and benchmarks need on top. The
 # libdecor plugin draws the window's title bar on Wayland desktops whose compositor draws none.
-RUN_PACKAGES := g++ cmake make pkg-config libsdl2-dev libsdl2-ttf-dev libfontconfig-dev libpng-dev \
+RUN_PACKAGES := g++ cmake make pkg-config $(SDL3_PACKAGES) libfontconfig-dev libpng-dev \
 	fonts-liberation2 fonts-dejavu-core libdecor-0-plugin-1-cairo
 # xfonts-base: SDL's X11 message box draws with the X server's core fonts, which Xvfb lacks.
 TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev libgmock-dev libbenchmark-dev libx11-dev xvfb xdotool \
@@ -92,6 +109,16 @@ SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
 all: build
 
+# Every Linux configure: the built SDL 3's prefix, where the release has none of its own, is
+# written into the build folder first and passed on. Its package folders are named too, so that
+# a tree configured against an older prefix (a newer Debian revision, other options) follows.
+LINUX_LIBS_FILE := $(BUILD_DIR)/sdl3-prefix
+LINUX_LIBS = $(if $(filter yes,$(SYSTEM_SDL3)),,@mkdir -p $(BUILD_DIR) && \
+	JOBS=$(JOBS) tools/third-party/build-linux-libs > $(LINUX_LIBS_FILE))
+LINUX_FLAGS = $(if $(filter yes,$(SYSTEM_SDL3)),,-DCMAKE_PREFIX_PATH="$$(cat $(LINUX_LIBS_FILE))" \
+	-DSDL3_DIR="$$(cat $(LINUX_LIBS_FILE))/lib/cmake/SDL3" \
+	-DSDL3_ttf_DIR="$$(cat $(LINUX_LIBS_FILE))/lib/cmake/SDL3_ttf")
+
 # Installs only the packages dpkg reports absent; updates the lists first when it must install.
 # Another apt at work is waited for, not failed on: apt itself waits for dpkg's lock (an
 # unattended upgrade, say), but fails at once on the lock of its lists, so the project's own apt
@@ -150,14 +177,16 @@ $(WEB_DRIVER_MODULES): tests/web/package.json tests/web/package-lock.json
 
 # Each entry point configures the preset it needs; the game's and the tests' share a folder.
 build: deps-run
-	cmake --preset game $(CMAKE_FLAGS)
+	$(LINUX_LIBS)
+	cmake --preset game $(LINUX_FLAGS) $(CMAKE_FLAGS)
 	cmake --build --preset game -j $(JOBS)
 
 run: build
 	$(BUILD_DIR)/window/kostibal
 
 test: deps-test
-	cmake --preset tests $(CMAKE_FLAGS)
+	$(LINUX_LIBS)
+	cmake --preset tests $(LINUX_FLAGS) $(CMAKE_FLAGS)
 	cmake --build --preset tests -j $(JOBS)
 	ctest --preset tests -j $(JOBS)
 
@@ -167,7 +196,8 @@ test: deps-test
 bench: deps-test deps-browser web $(WEB_DRIVER_MODULES) windows deps-test-windows
 	cmake --build $(WINDOWS_DIR)/x86_64 -j $(JOBS) --target bare_window
 	$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD_DIR) -j $(JOBS) --target bare_page
-	cmake --preset bench -DKOSTIBAL_WEB_SITE=$(WEB_SITE) \
+	$(LINUX_LIBS)
+	cmake --preset bench $(LINUX_FLAGS) -DKOSTIBAL_WEB_SITE=$(WEB_SITE) \
 		-DKOSTIBAL_WEB_BARE_SITE=$(CURDIR)/$(WEB_BUILD_DIR)/bare-site \
 		-DKOSTIBAL_BENCH_WINDOWS_BUILD=$(CURDIR)/$(WINDOWS_DIR)/x86_64 \
 		-DKOSTIBAL_BENCH_WINEPREFIX=$$(tools/windows/wine-prefix) $(CMAKE_FLAGS)
@@ -177,12 +207,14 @@ bench: deps-test deps-browser web $(WEB_DRIVER_MODULES) windows deps-test-window
 
 # Where the Linux build's start-up goes, phase by phase, against the bare window's.
 startup-phases: deps-test
-	cmake --preset bench $(CMAKE_FLAGS)
+	$(LINUX_LIBS)
+	cmake --preset bench $(LINUX_FLAGS) $(CMAKE_FLAGS)
 	cmake --build --preset bench -j $(JOBS) --target startup_phases
 	$(BUILD_DIR)/bench/startup_phases
 
 build-sanitized: deps-sanitize
-	cmake --preset asan $(CMAKE_FLAGS)
+	$(LINUX_LIBS)
+	cmake --preset asan $(LINUX_FLAGS) $(CMAKE_FLAGS)
 	cmake --build --preset asan -j $(JOBS)
 
 # The sanitizers' settings are built into the executables (sanitizers/DefaultOptions.cpp).
@@ -208,7 +240,8 @@ fuzz: build-sanitized
 
 # Not in CI: a quarter of an hour or so of the real window under Xvfb (tests/e2e/Soak.cpp).
 soak: deps-test
-	cmake --preset tests $(CMAKE_FLAGS)
+	$(LINUX_LIBS)
+	cmake --preset tests $(LINUX_FLAGS) $(CMAKE_FLAGS)
 	cmake --build --preset tests -j $(JOBS) --target e2e_soak
 	$(BUILD_DIR)/tests/e2e/e2e_soak
 
@@ -232,7 +265,8 @@ check-fresh:
 # every entry point it installs what it needs first. CPack gives the .deb's three members the
 # modes the umask leaves them, so it runs under Debian's own.
 package: deps-package
-	cmake --preset game -DKOSTIBAL_WINDOW=ON $(CMAKE_FLAGS)
+	$(LINUX_LIBS)
+	cmake --preset game $(LINUX_FLAGS) -DKOSTIBAL_WINDOW=ON $(CMAKE_FLAGS)
 	cmake --build --preset game -j $(JOBS) --target all
 	cd $(BUILD_DIR) && umask 022 && cpack -G DEB
 
@@ -245,14 +279,16 @@ PACKAGE ?=
 deps-test-package: deps-test deps-package
 
 test-package: deps-test-package $(if $(PACKAGE),,package)
-	cmake --preset tests $(CMAKE_FLAGS)
+	$(LINUX_LIBS)
+	cmake --preset tests $(LINUX_FLAGS) $(CMAKE_FLAGS)
 	cmake --build --preset tests -j $(JOBS) --target system_package_tests
 	$(SUDO) tools/check-package $(or $(PACKAGE),$(BUILD_DIR)/kostibal_*.deb) \
 		$(BUILD_DIR)/tests/install/system_package_tests
 
 # The board as the game draws it on a private Xvfb, for the README; a test fails when they part.
 screenshot: deps-test
-	cmake --preset tests $(CMAKE_FLAGS)
+	$(LINUX_LIBS)
+	cmake --preset tests $(LINUX_FLAGS) $(CMAKE_FLAGS)
 	cmake --build --preset tests -j $(JOBS) --target board_screenshot
 	$(BUILD_DIR)/tests/e2e/board_screenshot docs/board.png
 
@@ -341,7 +377,8 @@ serve: web deps-browser
 # tests run at once, four at most.
 WEB_FIREFOXES = $(shell j=$(JOBS); [ "$$j" -lt 4 ] 2>/dev/null && echo "$$j" || echo 4)
 test-web: deps-test deps-browser web $(WEB_DRIVER_MODULES)
-	cmake --preset web-tests -DKOSTIBAL_WEB_FIREFOXES=$(WEB_FIREFOXES) $(CMAKE_FLAGS)
+	$(LINUX_LIBS)
+	cmake --preset web-tests $(LINUX_FLAGS) -DKOSTIBAL_WEB_FIREFOXES=$(WEB_FIREFOXES) $(CMAKE_FLAGS)
 	cmake --build --preset web-tests -j $(JOBS)
 	ctest --preset web-tests -j $(JOBS)
 
