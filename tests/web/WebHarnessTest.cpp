@@ -5,9 +5,8 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <cstdlib>
 
-#include "Scenarios.h"
+#include "GameSession.h"
 #include "WebSession.h"
 
 namespace kostibal::e2e {
