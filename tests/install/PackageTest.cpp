@@ -45,6 +45,20 @@ std::vector<std::string> Split(const std::string& text, char separator) {
     return parts;
 }
 
+// The paragraphs of a Debian control-style text, which empty lines part.
+std::vector<std::string> Paragraphs(const std::string& text) {
+    std::vector<std::string> paragraphs;
+    for (size_t begin = 0; begin < text.size();) {
+        size_t end = text.find("\n\n", begin);
+        end = end == std::string::npos ? text.size() : end;
+        if (end > begin) {
+            paragraphs.push_back(text.substr(begin, end - begin));
+        }
+        begin = end + 2;
+    }
+    return paragraphs;
+}
+
 std::string Field(const std::string& name) {
     std::string value = RunOk({KOSTIBAL_DPKG_DEB, "--field", Package, name});
     while (!value.empty() && value.back() == '\n') {
@@ -66,15 +80,31 @@ TEST(Package, ControlFieldsNameAGameInSectionGames) {
     EXPECT_LE(description[0].size(), 80U);
 }
 
+// SDL 3 is the release's own package where it has one, else linked in: the package then needs
+// the window systems' libraries that SDL would have brought, and no SDL package at all.
 TEST(Package, DependsOnTheLibrariesTheProgramsLinkAndTheLabelsFontAndWhatWaylandNeeds) {
     std::set<std::string> names;
     for (const std::string& dependency : Split(Field("Depends"), ',')) {
         names.insert(dependency.substr(0, dependency.find(' ')));
     }
-    for (const char* needed : {"libc6", "libstdc++6", "libsdl2-2.0-0", "libsdl2-ttf-2.0-0",
-                               "libfontconfig1", "fonts-liberation2", "libegl1",
-                               "libdecor-0-plugin-1-cairo"}) {
-        EXPECT_TRUE(names.contains(needed)) << needed << " missing from " << Field("Depends");
+    std::vector<std::string> needed{"libc6",         "libstdc++6",
+                                    "libfontconfig1", "fonts-liberation2",
+                                    "libegl1",       "libdecor-0-plugin-1-cairo"};
+    if constexpr (KOSTIBAL_SDL_LINKED_IN) {
+        needed.insert(needed.end(), {"libx11-6", "libxext6", "libwayland-client0",
+                                     "libwayland-egl1", "libxkbcommon0", "libdecor-0-0",
+                                     "libfreetype6"});
+    } else {
+        needed.insert(needed.end(), {"libsdl3-0", "libsdl3-ttf0"});
+    }
+    for (const std::string& name : needed) {
+        EXPECT_TRUE(names.contains(name)) << name << " missing from " << Field("Depends");
+    }
+    for (const std::string& name : names) {
+        EXPECT_FALSE(name.starts_with("libsdl2")) << name << " in " << Field("Depends");
+        if constexpr (KOSTIBAL_SDL_LINKED_IN) {
+            EXPECT_FALSE(name.starts_with("libsdl")) << name << " in " << Field("Depends");
+        }
     }
 }
 
@@ -190,6 +220,35 @@ TEST_F(UnpackedPackage, EveryFileAndFolderCarriesTheCommitsTime) {
         ++checked;
     }
     EXPECT_GT(checked, 20);
+}
+
+// Linked-in libraries travel with their copyright: SDL 3's and SDL3_ttf's files have paragraphs
+// of their own, and a licence text shared by several paragraphs is given once.
+TEST_F(UnpackedPackage, CopyrightNamesWhatTheGameLinksIn) {
+    const std::string copyright = ReadText(Path("/usr/share/doc/kostibal/copyright"));
+    std::set<std::string> named;
+    std::set<std::string> given;
+    for (const std::string& paragraph : Paragraphs(copyright)) {
+        const std::string first = paragraph.substr(0, paragraph.find('\n'));
+        const size_t licence = paragraph.find("\nLicense: ");
+        if (first.starts_with("License: ")) {
+            EXPECT_TRUE(given.insert(first.substr(9)).second) << "twice: " << first;
+        } else if (licence != std::string::npos) {
+            const size_t end = paragraph.find('\n', licence + 1);
+            named.insert(paragraph.substr(licence + 10, end == std::string::npos
+                                                            ? std::string::npos
+                                                            : end - licence - 10));
+        }
+    }
+    EXPECT_TRUE(named.contains("Expat")) << copyright;
+    for (const char* files : {"\nFiles: SDL3/*\n", "\nFiles: SDL3_ttf/*\n"}) {
+        EXPECT_EQ(copyright.find(files) != std::string::npos, KOSTIBAL_SDL_LINKED_IN != 0)
+            << files;
+    }
+    // Whether each licence named has its text, lintian checks (PackageLintian).
+    if constexpr (KOSTIBAL_SDL_LINKED_IN) {
+        EXPECT_TRUE(given.contains("Zlib")) << copyright;
+    }
 }
 
 TEST_F(UnpackedPackage, ChangelogIsOfThisVersion) {
