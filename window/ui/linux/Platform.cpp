@@ -84,20 +84,9 @@ uint64_t PlatformWindowFlags() {
     return SDL_WINDOW_HIGH_PIXEL_DENSITY | (OnWayland() ? SDL_WINDOW_OPENGL : 0);
 }
 
-void PlatformWindowShown(SDL_Window* window) {
-    // SDL's Wayland driver gives a window of fixed size no limits, and a tiling
-    // compositor such as sway then tiles it and the board is stretched; limits equal to its
-    // size keep it floating at its own size, as X11's size hints do. SDL passes limits on only
-    // once the window is shown, and the compositor reads them when the first frame maps it.
-    if (!OnWayland()) {
-        return;
-    }
-    int width = 0;
-    int height = 0;
-    SDL_GetWindowSize(window, &width, &height);
-    SDL_SetWindowMinimumSize(window, width, height);
-    SDL_SetWindowMaximumSize(window, width, height);
-}
+// SDL's Wayland driver gives a window of fixed size limits equal to its size, which keep it
+// floating at that size on a tiling compositor such as sway, as X11's size hints do.
+void PlatformWindowShown(SDL_Window*) {}
 
 void GiveKeyboardFocus(SDL_Window* window) {
     const SDL_PropertiesID props = SDL_GetWindowProperties(window);
