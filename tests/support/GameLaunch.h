@@ -38,14 +38,9 @@ inline constexpr Point FrameOffset{3, 22};
 inline constexpr milliseconds GameLimit{60000};
 inline constexpr bool GameEndsCleanlyOnSignals = true;
 inline constexpr bool GameFindsFacesThroughFontconfig = true;
-#ifdef KOSTIBAL_GAME_ON_SDL3
-// SDL 3's X11 box draws with whatever fonts the X server has, even its built-in ones: the
-// game's own box never stands in.
+// SDL's X11 box draws with whatever fonts the X server has, even its built-in ones: the game's
+// own box never stands in.
 inline constexpr bool SystemBoxCanBeMissing = false;
-#else
-// SDL's box needs zenity or the X server's core fonts; without either the game shows its own.
-inline constexpr bool SystemBoxCanBeMissing = true;
-#endif
 // SDL shows its X11 box from a child process of the game.
 inline constexpr bool SystemBoxRunsInAChildProcess = true;
 // The game takes the X11 desktop's scale (GDK_SCALE, Xft.dpi).
