@@ -2,7 +2,10 @@
 // itself; each platform's DesktopScale.cpp answers it.
 #pragma once
 
+#include <optional>
 #include <string>
+
+struct SDL_Window;
 
 namespace kostibal::ui {
 
@@ -11,5 +14,11 @@ namespace kostibal::ui {
 // browser scales windows there itself). When a setting of the desktop's had to be passed over, warning says why in one
 // line; else it is left empty.
 double QueryDesktopScale(std::string& warning);
+
+// The scale the layer now applies to window, asked once SDL has told that the window's display
+// scale changed (it moved to a monitor of another density), or nothing where the layer's scale
+// does not follow the window: X11's is the session's own, and the compositor or the browser
+// follows a move itself.
+std::optional<double> WindowDesktopScale(SDL_Window* window);
 
 }  // namespace kostibal::ui

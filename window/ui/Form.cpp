@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 
+#include "DesktopScale.h"
 #include "DevicePixels.h"
 #include "Platform.h"
 
@@ -193,6 +194,27 @@ void Form::Show() {
     Repaint();
 }
 
+void Form::FollowDisplayScale() {
+    const std::optional<double> wanted = WindowDesktopScale(window_.get());
+    if (!wanted) {
+        return;
+    }
+    SDL_Rect usable{};
+    const SDL_DisplayID display = SDL_GetDisplayForWindow(window_.get());
+    if (display == 0 || !SDL_GetDisplayUsableBounds(display, &usable)) {
+        usable = SDL_Rect{};
+    }
+    const double scale =
+        FittingScale(*wanted, options_.ClientWidth, options_.ClientHeight, usable.w, usable.h);
+    if (scale == options_.Scale) {
+        return;
+    }
+    options_.Scale = scale;
+    // The new pixels arrive as a change of the window's pixel size, which draws them.
+    SDL_SetWindowSize(window_.get(), Scaled(options_.ClientWidth, scale),
+                      Scaled(options_.ClientHeight, scale));
+}
+
 void Form::Draw() {
     SDL_Renderer* renderer = renderer_.get();
     const Color bg = options_.Background;
@@ -286,6 +308,7 @@ void Form::HandleEvent(const SDL_Event& event) {
             return;
         }
         switch (event.type) {
+            case SDL_EVENT_WINDOW_DISPLAY_SCALE_CHANGED: FollowDisplayScale(); break;
             case SDL_EVENT_WINDOW_CLOSE_REQUESTED: closed_ = true; break;
             case SDL_EVENT_WINDOW_SHOWN:
             case SDL_EVENT_WINDOW_EXPOSED:

@@ -115,6 +115,10 @@ private:
     // the ones the platform makes and the ones a program pushes alike; SDL leaves them in the
     // window's own coordinates.
     static bool SDLCALL ToClientPixels(void* form, SDL_Event* event);
+    // Where the layer scales the window itself (Windows), a window moved to a monitor of another
+    // density takes that monitor's scale, the largest that fits it as at the start, and so keeps
+    // its size in the desktop's units.
+    void FollowDisplayScale();
     void Draw();
     // The button goes down at the last pointer position; a left press captures the pointer.
     void Press(MouseButton button, int clicks);

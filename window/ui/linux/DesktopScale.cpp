@@ -58,4 +58,6 @@ double QueryDesktopScale(std::string& warning) {
     return ChooseDesktopScale(gdkScale, XftDpi(), warning);
 }
 
+std::optional<double> WindowDesktopScale(SDL_Window*) { return std::nullopt; }
+
 }  // namespace kostibal::ui

@@ -9,4 +9,6 @@ double QueryDesktopScale(std::string& warning) {
     return 1;
 }
 
+std::optional<double> WindowDesktopScale(SDL_Window*) { return std::nullopt; }
+
 }  // namespace kostibal::ui

@@ -20,4 +20,14 @@ double QueryDesktopScale(std::string& warning) {
     return std::max(1.0, static_cast<double>(scale));
 }
 
+// SDL keeps a window's size in pixels as it moves to a monitor of another density, where the
+// board would then look larger or smaller than the desktop around it.
+std::optional<double> WindowDesktopScale(SDL_Window* window) {
+    const float scale = SDL_GetWindowDisplayScale(window);
+    if (!(scale > 0)) {
+        return std::nullopt;
+    }
+    return std::max(1.0, static_cast<double>(scale));
+}
+
 }  // namespace kostibal::ui
