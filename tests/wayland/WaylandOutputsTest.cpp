@@ -187,6 +187,7 @@ TEST_P(MovedBetweenOutputsTest, IsDrawnAgainAtTheNewDensityAtItsSizeAndPlaysOn) 
     ASSERT_EQ(MoveAndWaitFor(move.From, "Kostibal: 1", Image7SlidDown(from, fromBy)), "");
     Game().Drag(Button::Left, {154, 454}, {154, 350});
     EXPECT_EQ(Game().WaitUntil(Shows("Kostibal: 2", from)), "");
+    EXPECT_EQ(Game().Process().CapturedErr(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Outputs, MovedBetweenOutputsTest, ::testing::ValuesIn(Moves),
