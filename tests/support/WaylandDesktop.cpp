@@ -204,8 +204,8 @@ WaylandDesktop::WaylandDesktop(std::vector<double> scales) : scales_(std::move(s
         std::ofstream out(config);
         for (size_t i = 0; i < scales_.size(); ++i) {
             const double scale = scales_[i];
-            out << "output " << OutputName(i) << " mode " << std::lround(OutputWidth * scale)
-                << "x" << std::lround(OutputHeight * scale) << " position "
+            out << "output " << OutputName(i) << " mode " << std::lround(OutputWidth * scale) << "x"
+                << std::lround(OutputHeight * scale) << " position "
                 << static_cast<int64_t>(i) * OutputWidth << " 0 scale " << Number(scale) << "\n";
         }
         // Xwayland starts with sway, as it is up on a desktop long before a game falls back to
