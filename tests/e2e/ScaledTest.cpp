@@ -178,6 +178,9 @@ std::vector<ScaledDesktop> Desktops() {
         {"XftDpi168", "Xft.dpi:\t168\n", {}, 0, 1.75},
         {"XftDpi192", "Xft.dpi:\t192\n", {}, 0, 2},
         {"GdkScale2", "", {{"GDK_SCALE", "2"}}, 0, 2},
+        // GDK_SCALE, the scale the desktop gives its GTK programs, wins over Xft.dpi; SDL's X11
+        // driver reads Xft.dpi first and would report 1 here.
+        {"GdkScale2OverXftDpi96", "Xft.dpi:\t96\n", {{"GDK_SCALE", "2"}}, 0, 2},
         // 2 would take 1096 of 768 lines with a title bar, 1.25 takes 685; the window then
         // moves up so that its bottom and a frame's 50 lines stay on the screen.
         {"XftDpi192OnALaptopScreen", "Xft.dpi:\t192\n", {}, 0, 1.25, "1366x768x24",

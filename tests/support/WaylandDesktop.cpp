@@ -29,7 +29,7 @@ namespace fs = std::filesystem;
 
 // The user a root test run gives the desktop to; made when missing.
 constexpr const char* DesktopUser = "kostibal-wayland";
-// The output's size in logical pixels, at every scale: room for the game's window and its title
+// Each output's size in logical pixels, at every scale: room for the game's window and its title
 // bar, with its place on the output a whole number of device pixels at 1.5 too.
 constexpr int32_t OutputWidth = 800;
 constexpr int32_t OutputHeight = 640;
@@ -126,8 +126,10 @@ std::string Number(double value) {
     return out.str();
 }
 
-WaylandView ViewOf(const nlohmann::json& node, bool floating) {
+WaylandView ViewOf(const nlohmann::json& node, const std::string& output, bool floating) {
     WaylandView view;
+    view.Id = node.value("id", int64_t{0});
+    view.Output = output;
     view.Name = node.value("name", std::string());
     view.Shell = node.value("shell", std::string());
     if (node.contains("app_id") && node["app_id"].is_string()) {
@@ -148,15 +150,19 @@ WaylandView ViewOf(const nlohmann::json& node, bool floating) {
     return view;
 }
 
-void CollectViews(const nlohmann::json& node, bool floating, std::vector<WaylandView>& views) {
+void CollectViews(const nlohmann::json& node, std::string output, bool floating,
+                  std::vector<WaylandView>& views) {
+    if (node.value("type", std::string()) == "output") {
+        output = node.value("name", std::string());
+    }
     if (node.contains("pid") && node.contains("shell")) {
-        views.push_back(ViewOf(node, floating));
+        views.push_back(ViewOf(node, output, floating));
     }
     for (const char* children : {"nodes", "floating_nodes"}) {
         if (node.contains(children)) {
             const bool floats = floating || std::string(children) == "floating_nodes";
             for (const nlohmann::json& child : node[children]) {
-                CollectViews(child, floats, views);
+                CollectViews(child, output, floats, views);
             }
         }
     }
@@ -164,7 +170,10 @@ void CollectViews(const nlohmann::json& node, bool floating, std::vector<Wayland
 
 }  // namespace
 
-WaylandDesktop::WaylandDesktop(double scale) : scale_(scale) {
+WaylandDesktop::WaylandDesktop(std::vector<double> scales) : scales_(std::move(scales)) {
+    if (scales_.empty()) {
+        throw Failure("a desktop needs an output");
+    }
     std::optional<User> owner;
     if (geteuid() == 0) {
         const User user = DesktopUserMadeIfMissing();
@@ -193,16 +202,22 @@ WaylandDesktop::WaylandDesktop(double scale) : scale_(scale) {
     const fs::path config = folder / "config";
     {
         std::ofstream out(config);
-        out << "output HEADLESS-1 mode " << std::lround(OutputWidth * scale) << "x"
-            << std::lround(OutputHeight * scale) << " position 0 0 scale " << Number(scale)
-            << "\n"
-            // Xwayland starts with sway, as it is up on a desktop long before a game falls
-            // back to it, rather than on the game's first X11 connection: that connection
-            // would otherwise race Xwayland's own start-up.
-            << "xwayland force\n"
+        for (size_t i = 0; i < scales_.size(); ++i) {
+            const double scale = scales_[i];
+            out << "output " << OutputName(i) << " mode " << std::lround(OutputWidth * scale) << "x"
+                << std::lround(OutputHeight * scale) << " position "
+                << static_cast<int64_t>(i) * OutputWidth << " 0 scale " << Number(scale) << "\n";
+        }
+        // Xwayland starts with sway, as it is up on a desktop long before a game falls back to
+        // it, rather than on the game's first X11 connection: that connection would otherwise
+        // race Xwayland's own start-up.
+        out << "xwayland force\n"
             << "default_border normal\n"
             << "default_floating_border normal\n"
-            << "focus_follows_mouse no\n";
+            << "focus_follows_mouse no\n"
+            // The pointer stays where the tests put it: sway would otherwise move it into a
+            // window focused on another output than the pointer's, over the pictures taken.
+            << "mouse_warping none\n";
         if (!out) {
             throw Failure("cannot write " + config.string());
         }
@@ -217,6 +232,7 @@ WaylandDesktop::WaylandDesktop(double scale) : scale_(scale) {
     env.Set("XDG_RUNTIME_DIR", (folder / "run").string());
     env.Set("LANG", "C.UTF-8");
     env.Set("WLR_BACKENDS", "headless");
+    env.Set("WLR_HEADLESS_OUTPUTS", std::to_string(scales_.size()));
     env.Set("WLR_RENDERER", "pixman");
     env.Set("WLR_LIBINPUT_NO_DEVICES", "1");
     const fs::path log = folder / "home" / "sway.log";
@@ -289,7 +305,8 @@ WaylandDesktop::WaylandDesktop(double scale) : scale_(scale) {
     pointerFd_ = commands[1];
     pointer_ = std::make_unique<ChildProcess>(
         AsUser({Install(KOSTIBAL_VIRTUAL_POINTER), std::to_string(commands[0]),
-                std::to_string(OutputWidth), std::to_string(OutputHeight)}),
+                std::to_string(OutputWidth * static_cast<int32_t>(scales_.size())),
+                std::to_string(OutputHeight)}),
         launcherEnv_, Output::Capture, Output::Inherit, commands[0]);
     close(commands[0]);
     MovePointerAway();
@@ -310,6 +327,27 @@ WaylandDesktop::~WaylandDesktop() {
 
 int32_t WaylandDesktop::Width() const { return OutputWidth; }
 int32_t WaylandDesktop::Height() const { return OutputHeight; }
+
+std::string WaylandDesktop::OutputName(size_t index) {
+    return "HEADLESS-" + std::to_string(index + 1);
+}
+
+void WaylandDesktop::Command(const std::string& command) {
+    const CommandResult result =
+        RunCommand(AsUser({KOSTIBAL_SWAYMSG, command}), launcherEnv_, CommandLimit);
+    // swaymsg answers with every command's success, and fails where one of them failed.
+    if (!Succeeded(result)) {
+        throw Failure("swaymsg " + command + " failed: " + result.Exit.Describe() + ": " +
+                      result.Out);
+    }
+}
+
+void WaylandDesktop::FocusOutput(size_t index) { Command("focus output " + OutputName(index)); }
+
+void WaylandDesktop::MoveToOutput(const WaylandView& view, size_t index) {
+    Command("[con_id=" + std::to_string(view.Id) + "] move container to output " +
+            OutputName(index));
+}
 
 std::vector<std::string> WaylandDesktop::AsUser(std::vector<std::string> argv) const {
     if (!switchUser_) {
@@ -342,7 +380,7 @@ std::vector<WaylandView> WaylandDesktop::Views() const {
         throw Failure("swaymsg -t get_tree failed: " + tree.Exit.Describe());
     }
     std::vector<WaylandView> views;
-    CollectViews(nlohmann::json::parse(tree.Out), false, views);
+    CollectViews(nlohmann::json::parse(tree.Out), std::string(), false, views);
     return views;
 }
 
@@ -410,7 +448,9 @@ void WaylandDesktop::Click(double x, double y) {
     MovePointerAway();
 }
 
-void WaylandDesktop::MovePointerAway() { MovePointer(OutputWidth - 1, OutputHeight - 1); }
+void WaylandDesktop::MovePointerAway() {
+    MovePointer(OutputWidth * static_cast<int32_t>(scales_.size()) - 1, OutputHeight - 1);
+}
 
 WaylandGame::WaylandGame(WaylandDesktop& desktop, const Settings& settings) : desktop_(desktop) {
     Environment env = desktop.LauncherEnvironment();

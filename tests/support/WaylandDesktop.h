@@ -18,8 +18,10 @@
 
 namespace kostibal::e2e {
 
-// A window as sway's tree shows it; rectangles in the output's logical pixels.
+// A window as sway's tree shows it; rectangles in the desktop's logical pixels.
 struct WaylandView {
+    int64_t Id = 0;      // sway's id of its container, for commands about it
+    std::string Output;  // the output it stands on ("HEADLESS-1")
     std::string Name;    // the title
     std::string Shell;   // "xdg_shell" for a native client, "xwayland" for an X11 one
     std::string AppId;   // a native client's application id
@@ -31,20 +33,31 @@ struct WaylandView {
     unsigned long XWindow = 0;  // an X11 client's window on Xwayland, 0 for a native one
 };
 
-// One sway on a headless output of the given scale, with its own user and runtime folder, and
-// a virtual pointer on its seat. Stopped with everything started on it on destruction.
+// One sway on headless outputs of the given scales, side by side from left to right in that
+// order, with its own user and runtime folder, and a virtual pointer on its seat. Stopped with
+// everything started on it on destruction.
 class WaylandDesktop {
 public:
     // Throws std::runtime_error, with sway's last words, when it does not come up.
-    explicit WaylandDesktop(double scale);
+    explicit WaylandDesktop(double scale) : WaylandDesktop(std::vector<double>{scale}) {}
+    explicit WaylandDesktop(std::vector<double> scales);
     ~WaylandDesktop();
     WaylandDesktop(const WaylandDesktop&) = delete;
     WaylandDesktop& operator=(const WaylandDesktop&) = delete;
 
-    double Scale() const { return scale_; }
-    // The output's size in logical pixels.
+    // The first output's scale.
+    double Scale() const { return scales_.front(); }
+    const std::vector<double>& Scales() const { return scales_; }
+    // Each output's size in logical pixels.
     int32_t Width() const;
     int32_t Height() const;
+    // The name sway gives the output at index, counted from 0 in the order of the scales.
+    static std::string OutputName(size_t index);
+    // Makes the output at index the focused one, where windows opened from now on appear.
+    void FocusOutput(size_t index);
+    // Moves the window onto the output at index, as a player's key binding or a drag moves it;
+    // returns once sway has it there.
+    void MoveToOutput(const WaylandView& view, size_t index);
 
     // The environment sway gives the programs it launches: WAYLAND_DISPLAY, and DISPLAY for its
     // Xwayland, among others.
@@ -66,8 +79,8 @@ public:
     void MovePointer(double x, double y);
     void PressButton(Button button);
     void ReleaseButton(Button button);
-    // To the output's bottom-right corner, where no window opens: sway draws the pointer into
-    // the output's pixels, so that grim sees it over whatever lies under it.
+    // To the last output's bottom-right corner, where no window opens: sway draws the pointer
+    // into the output's pixels, so that grim sees it over whatever lies under it.
     void MovePointerAway();
     // Presses and releases the left button at a point of the output, then moves the pointer
     // away.
@@ -76,8 +89,10 @@ public:
 private:
     // Sends one command to the virtual pointer and waits for its answer.
     void SendToPointer(const std::string& command);
+    // Runs swaymsg with a command for sway; throws when sway refuses it.
+    void Command(const std::string& command);
 
-    double scale_;
+    std::vector<double> scales_;
     std::string folder_;  // everything of this desktop's: config, runtime folder, home, programs
     uid_t uid_ = 0;
     gid_t gid_ = 0;

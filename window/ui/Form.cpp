@@ -313,8 +313,10 @@ void Form::HandleEvent(const SDL_Event& event) {
             case SDL_EVENT_WINDOW_SHOWN:
             case SDL_EVENT_WINDOW_EXPOSED:
             case SDL_EVENT_WINDOW_RESTORED:
-            // What is drawn follows the window's pixels, so a change of its size that leaves
-            // them as they were, a change of density's doing, needs no new frame.
+            // What is drawn follows the window's pixels. A move to an output of another density
+            // arrives as new pixels, with SDL's presentation already fitted to them, and the
+            // frame drawn for them renders the text anew at the new scale; a change of size or
+            // of scale that leaves the pixels as they were needs no new frame.
             case SDL_EVENT_WINDOW_PIXEL_SIZE_CHANGED: Repaint(); break;
             default: break;
         }

@@ -38,6 +38,12 @@ std::optional<std::string> XftDpi() {
 
 }  // namespace
 
+// SDL's X11 driver reports a content scale of its own (SDL_GetDisplayContentScale), yet it is not
+// the one taken here: it reads SDL_VIDEO_X11_SCALING_FACTOR first, then Xft.dpi cut to a whole
+// number of dots and without a floor (72 dpi is 0.75), then the XSETTINGS, and GDK_SCALE only
+// where none of them is set, once per process; a bad setting passes silently. Players' desktops
+// that set GDK_SCALE over an Xft.dpi of 96 would then get the board at 1. SDL leaves every X11
+// window at the size asked for in pixels all the same, so the rule and the sizing stay the layer's.
 double QueryDesktopScale(std::string& warning) {
     warning.clear();
     const char* driver = SDL_GetCurrentVideoDriver();
