@@ -55,11 +55,14 @@ set_target_properties(kostibal PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${KOSTIBAL_S
 # A browser page, with the memory it needs growing as it is asked for. WebGL 1 is enough for
 # SDL's renderer and is there wherever WebGL is. Emscripten's small allocator serves a program
 # that allocates little: the larger one is called often enough as the faces are opened that
-# the browser compiles it again, optimised, while the first frame is still being made. The
-# benchmark's bare page links the same way.
+# the browser compiles it again, optimised, while the first frame is still being made. SDL 3's
+# script makes a folder in Emscripten's file system for dropped files as it makes the window,
+# so the file system is built in even for a program that opens no file (as the game happens to
+# through freetype). The benchmark's bare page links the same way.
 add_library(web_page_link INTERFACE)
 target_link_options(web_page_link INTERFACE -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1
-                    -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1 -sMALLOC=emmalloc)
+                    -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1 -sMALLOC=emmalloc
+                    -sFORCE_FILESYSTEM=1)
 target_link_libraries(kostibal PRIVATE web_page_link)
 
 configure_file(${CMAKE_CURRENT_LIST_DIR}/index.html "${KOSTIBAL_SITE_DIR}/index.html" COPYONLY)
