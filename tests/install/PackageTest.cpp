@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -208,6 +209,25 @@ TEST_F(UnpackedPackage, ProgramsAreHardenedAndStripped) {
                 << program.Path;
         }
         EXPECT_FALSE(facts.SymbolTable) << program.Path << " is not stripped";
+    }
+}
+
+// The folders of the machine that built the package, which another builder's are not, are in
+// no program: the project's own, and the cache that the libraries linked in were built in.
+TEST_F(UnpackedPackage, ProgramsNameNoFolderOfTheBuildingMachine) {
+    std::vector<std::string> folders{KOSTIBAL_SOURCE_DIR, KOSTIBAL_BINARY_DIR};
+    if (!std::string(KOSTIBAL_LIBRARY_CACHE).empty()) {
+        ASSERT_TRUE(std::filesystem::is_directory(KOSTIBAL_LIBRARY_CACHE))
+            << KOSTIBAL_LIBRARY_CACHE;
+        folders.emplace_back(KOSTIBAL_LIBRARY_CACHE);
+    }
+    for (const char* program : {"/usr/games/kostibal", "/usr/games/kostibal-solve"}) {
+        std::ifstream in(Path(program), std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+        ASSERT_FALSE(bytes.empty()) << program;
+        for (const std::string& folder : folders) {
+            EXPECT_EQ(bytes.find(folder), std::string::npos) << program << " names " << folder;
+        }
     }
 }
 
