@@ -1,7 +1,7 @@
 // Where a start's time goes, phase by phase: the game and the bare window are started in turn
-// under one Xvfb, each with the start-up tracer preloaded (StartupTrace.cpp), and the medians
-// of each phase are printed as a table, with the times the X server saw the window mapped and
-// its first frame drawn. Usage: startup_phases [runs]
+// under one Xvfb, each as its copy linked with the start-up tracer (StartupTrace.cpp), and the
+// medians of each phase are printed as a table, with the times the X server saw the window
+// mapped and its first frame drawn. Usage: startup_phases [runs]
 #include <unistd.h>
 #include <algorithm>
 #include <cstdio>
@@ -34,18 +34,19 @@ const std::vector<Phase>& Phases() {
         {"SDL_Init: video driver, X connection", {"SDL_Init"}},
         {"TTF_Init", {"TTF_Init"}},
         {"desktop scale: Xft.dpi read", {"XOpenDisplay", "XrmGetStringDatabase", "XCloseDisplay"}},
-        {"SDL_CreateWindow", {"SDL_CreateWindow"}},
+        {"SDL_CreateWindow", {"SDL_CreateWindow", "SDL_CreateWindowWithProperties"}},
         {"SDL_CreateRenderer, with its framebuffer", {"SDL_CreateRenderer"}},
-        {"logical size", {"SDL_RenderSetLogicalSize"}},
+        {"vsync asked of the renderer", {"SDL_SetRenderVSync"}},
+        {"logical presentation", {"SDL_SetRenderLogicalPresentation"}},
         {"icon", {"SDL_SetWindowIcon"}},
         {"fontconfig: load, substitute, match",
          {"FcInit", "FcNameParse", "FcConfigSubstitute", "FcFontMatch"}},
-        {"faces opened", {"TTF_OpenFontIndex"}},
-        {"glyph coverage", {"TTF_GlyphIsProvided32"}},
+        {"faces opened", {"TTF_OpenFontWithProperties"}},
+        {"glyph coverage", {"TTF_FontHasGlyph"}},
         {"SDL_ShowWindow: map, wait for it", {"SDL_ShowWindow"}},
         {"frame's borders, position", {"SDL_GetWindowBordersSize", "SDL_SetWindowPosition"}},
-        {"pictures stretched", {"SDL_UpperBlitScaled"}},
-        {"labels rendered", {"TTF_RenderUTF8_Blended"}},
+        {"pictures stretched", {"SDL_BlitSurfaceScaled"}},
+        {"labels rendered", {"TTF_RenderText_Blended"}},
         {"textures made", {"SDL_CreateTextureFromSurface"}},
         {"SDL_RenderPresent", {"SDL_RenderPresent"}},
         {"events polled", {"SDL_PollEvent"}},
@@ -174,13 +175,13 @@ int main(int argc, char** argv) {
         PrepareGameEnvironment(launcher.Env);
         const std::string tracePath =
             "/tmp/kostibal-startup-trace-" + std::to_string(getpid()) + ".txt";
-        launcher.Env.Set("LD_PRELOAD", KOSTIBAL_STARTUP_TRACER);
         launcher.Env.Set("KOSTIBAL_STARTUP_TRACE", tracePath);
 
-        const Program bare{KOSTIBAL_BARE_WINDOW, {}, "Bare", [](const Screenshot& picture) {
+        const Program bare{KOSTIBAL_TRACED_BARE_WINDOW, {}, "Bare",
+                           [](const Screenshot& picture) {
                                return picture.Width() > 200 && picture.At(200, 250) == ButtonFace;
                            }};
-        const Program game{KOSTIBAL_GAME, {}, "Kostibal", [](const Screenshot& picture) {
+        const Program game{KOSTIBAL_TRACED_GAME, {}, "Kostibal", [](const Screenshot& picture) {
                                return CheckBoardDrawn(picture).empty();
                            }};
         std::map<const Program*, std::vector<Row>> rows;

@@ -1,4 +1,5 @@
 // How long a step's redraw and the start-up take, drawn by SDL's software renderer offscreen.
+#include <SDL3/SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -11,10 +12,16 @@ using kostibal::TForm1;
 using kostibal::ui::Application;
 
 // One step of a slide: the piece moves 5 pixels and the whole board is drawn and presented.
+// Unpaced: SDL 3 holds each present of a renderer that cannot wait for the display, as this
+// one offscreen, to the display's rate, which would be all that this measured.
 void BM_StepRedrawAndPresent(benchmark::State& state) {
     Application app;
     TForm1 form1(app);
     form1.Show();
+    if (!SDL_SetRenderVSync(form1.Form().Renderer(), 0)) {
+        state.SkipWithError(SDL_GetError());
+        return;
+    }
     kostibal::Piece& piece = *form1.Board().FindPiece("Image7");
     int32_t offset = 0;
     for (auto _ : state) {

@@ -10,7 +10,8 @@
 //   10    the renderer's textures or device lost           11   a key
 //   12-13 motion over another window                       14-15 nothing: the loop goes idle
 // Bits 4-5 of a pointer event say where: a step from the last point, a piece's corner or edge
-// give or take a pixel, anywhere in a wide area around the window, or any 16-bit point.
+// give or take a pixel and a fraction of one, anywhere in a wide area around the window, or any
+// 16-bit point.
 // The loop takes every queued event and then idles, running a slide to its end. While a slide
 // runs, each frame it draws may let the next event in (one byte decides), so that events land
 // between the steps of a slide. A win box takes a mode byte, a count and that many events: the
@@ -26,7 +27,7 @@
 // the box closes only on a click on OK, a key that closes it, a close box, or an ending.
 // Each frame is checked where it is drawn, against an owner map of the field made from the
 // logic's pieces; at start the check is shown a frame misdrawn on purpose, which it must catch.
-#include <SDL.h>
+#include <SDL3/SDL.h>
 
 #include <algorithm>
 #include <array>
@@ -85,6 +86,14 @@ std::unique_ptr<ui::Application> application;
 
 using fuzz::Bytes;
 
+// SDL 3 paces a renderer that cannot wait for the display by sleeping at each present, at the
+// display's rate: the fuzzer would see no more than sixty frames a second.
+void Unpaced(ui::Form& form) {
+    if (!SDL_SetRenderVSync(form.Renderer(), 0)) {
+        Fail(std::string("cannot draw unpaced: ") + SDL_GetError());
+    }
+}
+
 uint32_t Packed(ui::Color c) { return uint32_t{c.R} << 16 | uint32_t{c.G} << 8 | c.B; }
 
 // Added last to the main form, so that it paints after everything else: it looks at each
@@ -131,17 +140,18 @@ private:
         }
         // The field is looked at where the software renderer drew it, in the window's own
         // surface, with no read-back; one device pixel of each block is looked at.
-        if (SDL_RenderFlush(renderer) != 0) {
+        if (!SDL_FlushRenderer(renderer)) {
             return std::string("cannot finish the frame: ") + SDL_GetError();
         }
-        const SDL_Surface* surface = SDL_GetWindowSurface(SDL_RenderGetWindow(renderer));
+        const SDL_Surface* surface = SDL_GetWindowSurface(SDL_GetRenderWindow(renderer));
         if (surface == nullptr) {
             return std::string("cannot find the frame: ") + SDL_GetError();
         }
-        if (surface->format->BytesPerPixel != 4 || surface->format->Rmask != 0xFF0000 ||
-            surface->format->Gmask != 0xFF00 || surface->format->Bmask != 0xFF) {
-            return std::string("the frame is drawn in ") +
-                   SDL_GetPixelFormatName(surface->format->format) + ", not in 32-bit RGB";
+        const SDL_PixelFormatDetails* format = SDL_GetPixelFormatDetails(surface->format);
+        if (format == nullptr || format->bytes_per_pixel != 4 || format->Rmask != 0xFF0000 ||
+            format->Gmask != 0xFF00 || format->Bmask != 0xFF) {
+            return std::string("the frame is drawn in ") + SDL_GetPixelFormatName(surface->format) +
+                   ", not in 32-bit RGB";
         }
         const int scale = std::max(1, surface->w / BoardGeometry::ClientWidth);
         frame_ = static_cast<const uint32_t*>(surface->pixels);
@@ -329,6 +339,7 @@ private:
 // it stays open: making a window and drawing it the first time cost more than most inputs.
 struct Rig {
     Rig() {
+        Unpaced(form1.Form());
         form1.Form().Add(check);
         pointer.emplace(form1.Form(), true);
         form1.Show();
@@ -355,10 +366,10 @@ public:
         form1_.Form().SetPointerButtons(Buttons());
         form1_.Form().EndModal();
         SDL_Event origin{};
-        origin.type = SDL_MOUSEMOTION;
+        origin.type = SDL_EVENT_MOUSE_MOTION;
         origin.motion.windowID = mainId();
         form1_.Form().HandleEvent(origin);
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        SDL_FlushEvents(SDL_EVENT_FIRST, SDL_EVENT_LAST);
         form1_.Board().Pieces() = StartPieces();
         form1_.Board().Session() = PuzzleSession{};
         form1_.FormCreate();
@@ -410,7 +421,7 @@ private:
     void Push(std::optional<SDL_Event> event) {
         if (event) {
             ++totals.Events;
-            if (SDL_PushEvent(&*event) < 0) {
+            if (!SDL_PushEvent(&*event)) {
                 Fail(std::string("cannot queue an event: ") + SDL_GetError());
             }
         }
@@ -444,6 +455,7 @@ private:
             return true;
         }
         ui::MessageDialog dialog(text, caption, application->DesktopScale());
+        Unpaced(dialog.Window());
         const uint32_t boxId = dialog.Window().WindowId();
         dialog.Window().SetPointerButtons(Buttons());
         const PointerWatch watch(dialog.Window(), false);
@@ -457,10 +469,10 @@ private:
             }
         }
         // What the box will take, in order: what waited already, then these events.
-        std::vector<SDL_Event> sequence(static_cast<std::size_t>(
-            std::max(0, SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT))));
+        std::vector<SDL_Event> sequence(static_cast<std::size_t>(std::max(
+            0, SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_EVENT_FIRST, SDL_EVENT_LAST))));
         SDL_PeepEvents(sequence.data(), static_cast<int>(sequence.size()), SDL_PEEKEVENT,
-                       SDL_FIRSTEVENT, SDL_LASTEVENT);
+                       SDL_EVENT_FIRST, SDL_EVENT_LAST);
         const auto send = [&](std::optional<SDL_Event> event) {
             if (event) {
                 sequence.push_back(*event);
@@ -474,14 +486,14 @@ private:
         }
         // Whatever the events did, the player then presses Return on the box.
         SDL_Event ok{};
-        ok.type = SDL_KEYDOWN;
+        ok.type = SDL_EVENT_KEY_DOWN;
         ok.key.windowID = boxId;
-        ok.key.state = SDL_PRESSED;
-        ok.key.keysym.sym = SDLK_RETURN;
+        ok.key.down = true;
+        ok.key.key = SDLK_RETURN;
         send(ok);
         // Behind them a mark, which tells how far the box read.
         SDL_Event mark{};
-        mark.type = SDL_USEREVENT;
+        mark.type = SDL_EVENT_USER;
         Push(mark);
         dialog.RunOver(application->MainForm());
         CheckBoxEnd(sequence, boxId, clicked);
@@ -492,24 +504,23 @@ private:
     void CheckBoxEnd(const std::vector<SDL_Event>& sequence, uint32_t boxId, bool clicked) {
         std::vector<SDL_Event> left(sequence.size() + 1);
         const int waiting = SDL_PeepEvents(left.data(), static_cast<int>(left.size()),
-                                           SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+                                           SDL_PEEKEVENT, SDL_EVENT_FIRST, SDL_EVENT_LAST);
         std::size_t unread = 0;
-        while (static_cast<int>(unread) < waiting && left[unread].type != SDL_USEREVENT) {
+        while (static_cast<int>(unread) < waiting && left[unread].type != SDL_EVENT_USER) {
             ++unread;
         }
         if (static_cast<int>(unread) == waiting) {
             Fail("the box stayed open past a Return on it");
         }
-        SDL_FlushEvent(SDL_USEREVENT);
+        SDL_FlushEvent(SDL_EVENT_USER);
         const std::size_t read = sequence.size() - unread;
         const auto closes = [&](const SDL_Event& e) {
             switch (e.type) {
-                case SDL_QUIT: return true;
-                case SDL_WINDOWEVENT:
-                    return e.window.event == SDL_WINDOWEVENT_CLOSE &&
-                           (e.window.windowID == boxId || e.window.windowID == mainId());
-                case SDL_KEYDOWN: {
-                    const SDL_Keycode key = e.key.keysym.sym;
+                case SDL_EVENT_QUIT: return true;
+                case SDL_EVENT_WINDOW_CLOSE_REQUESTED:
+                    return e.window.windowID == boxId || e.window.windowID == mainId();
+                case SDL_EVENT_KEY_DOWN: {
+                    const SDL_Keycode key = e.key.key;
                     return e.key.windowID == boxId && (key == SDLK_RETURN || key == SDLK_KP_ENTER ||
                                                        key == SDLK_SPACE || key == SDLK_ESCAPE);
                 }
@@ -523,7 +534,7 @@ private:
         }
         const SDL_Event& last = sequence[read - 1];
         const bool click =
-            clicked && last.type == SDL_MOUSEBUTTONUP && last.button.windowID == boxId;
+            clicked && last.type == SDL_EVENT_MOUSE_BUTTON_UP && last.button.windowID == boxId;
         if (clicked != click || !(closes(last) || click)) {
             Fail("the box closed on an event that is no click, no key of its and no ending");
         }
@@ -533,65 +544,76 @@ private:
         SDL_Event event{};
         const int kind = op & 15;
         if (kind < 4 || kind == 12 || kind == 13) {
-            event.type = SDL_MOUSEMOTION;
+            event.type = SDL_EVENT_MOUSE_MOTION;
             event.motion.windowID = kind < 4 ? window : (kind == 12 ? 0 : window + 1);
             Where(op, event.motion.x, event.motion.y);
             event.motion.state = bytes_.Next() & 7;
         } else if (kind < 8) {
-            event.type = kind < 6 ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+            const bool down = kind < 6;
+            event.type = down ? SDL_EVENT_MOUSE_BUTTON_DOWN : SDL_EVENT_MOUSE_BUTTON_UP;
             event.button.windowID = window;
             const uint8_t which = bytes_.Next();
             // Mostly the three buttons the game knows; now and then any other number.
             event.button.button = which < 240 ? static_cast<uint8_t>(1 + which % 3) : which;
-            event.button.state = kind < 6 ? SDL_PRESSED : SDL_RELEASED;
+            event.button.down = down;
             event.button.clicks = static_cast<uint8_t>(1 + (which >> 6));
             Where(op, event.button.x, event.button.y);
             const uint32_t mask =
-                event.button.button <= SDL_BUTTON_X2 ? SDL_BUTTON(event.button.button) : 0;
-            const bool down = kind < 6;
+                event.button.button <= SDL_BUTTON_X2 ? SDL_BUTTON_MASK(event.button.button) : 0;
             real_ = down ? real_ | mask : real_ & ~mask;
             if ((op & 0x40) != 0) {
                 return std::nullopt;  // lost on the way: SDL goes on believing what it did
             }
             believed_ = down ? believed_ | mask : believed_ & ~mask;
         } else if (kind == 8) {
-            static constexpr SDL_WindowEventID windowEvents[] = {
-                SDL_WINDOWEVENT_SHOWN,          SDL_WINDOWEVENT_HIDDEN,
-                SDL_WINDOWEVENT_EXPOSED,        SDL_WINDOWEVENT_MOVED,
-                SDL_WINDOWEVENT_RESIZED,        SDL_WINDOWEVENT_SIZE_CHANGED,
-                SDL_WINDOWEVENT_MINIMIZED,      SDL_WINDOWEVENT_MAXIMIZED,
-                SDL_WINDOWEVENT_RESTORED,       SDL_WINDOWEVENT_ENTER,
-                SDL_WINDOWEVENT_LEAVE,          SDL_WINDOWEVENT_FOCUS_GAINED,
-                SDL_WINDOWEVENT_FOCUS_LOST,     SDL_WINDOWEVENT_TAKE_FOCUS,
-                SDL_WINDOWEVENT_HIT_TEST,       SDL_WINDOWEVENT_ICCPROF_CHANGED,
-                SDL_WINDOWEVENT_DISPLAY_CHANGED};
+            static constexpr SDL_EventType windowEvents[] = {
+                SDL_EVENT_WINDOW_SHOWN,
+                SDL_EVENT_WINDOW_HIDDEN,
+                SDL_EVENT_WINDOW_EXPOSED,
+                SDL_EVENT_WINDOW_MOVED,
+                SDL_EVENT_WINDOW_RESIZED,
+                SDL_EVENT_WINDOW_PIXEL_SIZE_CHANGED,
+                SDL_EVENT_WINDOW_MINIMIZED,
+                SDL_EVENT_WINDOW_MAXIMIZED,
+                SDL_EVENT_WINDOW_RESTORED,
+                SDL_EVENT_WINDOW_MOUSE_ENTER,
+                SDL_EVENT_WINDOW_MOUSE_LEAVE,
+                SDL_EVENT_WINDOW_FOCUS_GAINED,
+                SDL_EVENT_WINDOW_FOCUS_LOST,
+                SDL_EVENT_WINDOW_HIT_TEST,
+                SDL_EVENT_WINDOW_ICCPROF_CHANGED,
+                SDL_EVENT_WINDOW_DISPLAY_CHANGED,
+                SDL_EVENT_WINDOW_DISPLAY_SCALE_CHANGED,
+                SDL_EVENT_WINDOW_OCCLUDED};
             const uint8_t which = bytes_.Next();
-            event.type = SDL_WINDOWEVENT;
-            event.window.windowID = window;
             // The close box now and then: it ends the game.
-            event.window.event = which == 255 ? SDL_WINDOWEVENT_CLOSE
-                                              : windowEvents[which % std::size(windowEvents)];
+            event.type = which == 255 ? SDL_EVENT_WINDOW_CLOSE_REQUESTED
+                                      : windowEvents[which % std::size(windowEvents)];
+            event.window.windowID = window;
             event.window.data1 = bytes_.Next16();
             event.window.data2 = bytes_.Next16();
         } else if (kind == 9) {
             if (bytes_.Next() != 0) {
                 return std::nullopt;
             }
-            event.type = SDL_QUIT;
+            event.type = SDL_EVENT_QUIT;
         } else if (kind == 10) {
-            event.type = (op & 16) != 0 ? SDL_RENDER_DEVICE_RESET : SDL_RENDER_TARGETS_RESET;
+            event.type = (op & 16) != 0 ? SDL_EVENT_RENDER_DEVICE_RESET
+                                        : SDL_EVENT_RENDER_TARGETS_RESET;
         } else {
             static constexpr SDL_Keycode keys[] = {SDLK_RETURN,   SDLK_SPACE, SDLK_ESCAPE,
-                                                   SDLK_KP_ENTER, SDLK_a,     SDLK_F4};
-            event.type = (op & 16) != 0 ? SDL_KEYUP : SDL_KEYDOWN;
+                                                   SDLK_KP_ENTER, SDLK_A,     SDLK_F4};
+            const bool up = (op & 16) != 0;
+            event.type = up ? SDL_EVENT_KEY_UP : SDL_EVENT_KEY_DOWN;
             event.key.windowID = window;
-            event.key.state = (op & 16) != 0 ? SDL_RELEASED : SDL_PRESSED;
-            event.key.keysym.sym = keys[bytes_.Next() % std::size(keys)];
+            event.key.down = !up;
+            event.key.key = keys[bytes_.Next() % std::size(keys)];
         }
         return event;
     }
 
-    void Where(uint8_t op, int32_t& x, int32_t& y) {
+    // In client pixels, which SDL 3 gives in fractions of a pixel.
+    void Where(uint8_t op, float& x, float& y) {
         switch ((op >> 4) & 3) {
             case 0:
                 x = lastX_ + static_cast<int8_t>(bytes_.Next());
@@ -604,28 +626,31 @@ private:
                                       piece.Left + piece.Width};
                 const int32_t ys[] = {piece.Top, piece.Top + piece.Height / 2,
                                       piece.Top + piece.Height};
-                x = xs[where % 3] + (where / 3) % 3 - 1;
-                y = ys[(where / 9) % 3] + (where / 27) % 3 - 1;
+                // The byte's top bits move the point on by quarters of a pixel: a point a
+                // fraction past a piece's edge lies in the pixel it has not yet left.
+                const float fraction = static_cast<float>(where / 81) / 4;
+                x = static_cast<float>(xs[where % 3] + (where / 3) % 3 - 1) + fraction;
+                y = static_cast<float>(ys[(where / 9) % 3] + (where / 27) % 3 - 1) + fraction;
                 break;
             }
             case 2:
-                x = bytes_.Next16() % 700 - 150;
-                y = bytes_.Next16() % 800 - 150;
+                x = static_cast<float>(bytes_.Next16() % 700 - 150);
+                y = static_cast<float>(bytes_.Next16() % 800 - 150);
                 break;
             default:
                 x = bytes_.Next16();
                 y = bytes_.Next16();
                 break;
         }
-        lastX_ = std::clamp(x, -1000, 1400);
-        lastY_ = std::clamp(y, -1000, 1500);
+        lastX_ = std::clamp(x, -1000.0F, 1400.0F);
+        lastY_ = std::clamp(y, -1000.0F, 1500.0F);
     }
 
     Bytes& bytes_;
     TForm1& form1_;
     PointerWatch& pointer_;
     std::optional<BoardWatch> watch_;  // made once the start board is laid
-    int32_t lastX_ = 200, lastY_ = 250;
+    float lastX_ = 200, lastY_ = 250;
     uint32_t believed_ = 0;  // the buttons SDL believes held, from the events it sent
     uint32_t real_ = 0;      // the buttons the pointer really holds
 };
@@ -641,8 +666,8 @@ public:
     void Paint(SDL_Renderer* renderer) override {
         const Piece& piece = puzzle_.Pieces()[0];
         const ui::Color face = ColorsOf(piece.TileKind).Face;
-        const auto fill = [&](int x, int y, int w, int h, ui::Color c) {
-            const SDL_Rect rect{x, y, w, h};
+        const auto fill = [&](float x, float y, float w, float h, ui::Color c) {
+            const SDL_FRect rect{x, y, w, h};
             SDL_SetRenderDrawColor(renderer, c.R, c.G, c.B, 255);
             SDL_RenderFillRect(renderer, &rect);
         };
@@ -695,7 +720,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     unsetenv("WAYLAND_DISPLAY");
     kostibal::application = std::make_unique<kostibal::ui::Application>();
     kostibal::CheckTheFrameCheck();
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    SDL_FlushEvents(SDL_EVENT_FIRST, SDL_EVENT_LAST);
     std::atexit([] {
         kostibal::PrintTotals();
         kostibal::rig.reset();
@@ -706,7 +731,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     ++kostibal::totals.Inputs;
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    SDL_FlushEvents(SDL_EVENT_FIRST, SDL_EVENT_LAST);
     if (!kostibal::rig) {
         kostibal::rig = std::make_unique<kostibal::Rig>();
     }
@@ -723,6 +748,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             kostibal::Fail("a window gone in the middle of a slide left its idle handler behind");
         }
     }
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    SDL_FlushEvents(SDL_EVENT_FIRST, SDL_EVENT_LAST);
     return 0;
 }

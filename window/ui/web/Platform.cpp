@@ -6,17 +6,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "ui/Platform.h"
 
-// Functions of the page's, declared here and written in JavaScript.
+// A function of the page's, declared here and written in JavaScript.
 EM_JS(void, MarkOnTimeline, (const char* step),
       { performance.mark('kostibal:' + UTF8ToString(step)); });
-// Asked of a canvas of its own, which nothing draws on, so that the game's canvas gets the
-// context SDL asks for.
-EM_JS(bool, PageHasWebGL, (), {
-    return !!document.createElement('canvas').getContext('webgl');
-});
 
 namespace kostibal::ui {
 
@@ -57,6 +53,15 @@ namespace {
 // for pixel (the canvas's image-rendering).
 bool drawsAtDensity = false;
 
+// Whether the window's renderer draws through WebGL: where the page has none SDL falls back to
+// its software renderer. The renderer knows, where a context asked of a canvas of our own would
+// cost a phone's first frame some milliseconds.
+bool DrawnThroughWebGL(SDL_Window* window) {
+    SDL_Renderer* renderer = SDL_GetRenderer(window);
+    const char* name = renderer != nullptr ? SDL_GetRendererName(renderer) : nullptr;
+    return name != nullptr && std::strcmp(name, SDL_SOFTWARE_RENDERER) != 0;
+}
+
 void FitToDevicePixels(SDL_Window* window) {
     double width = 0;
     double height = 0;
@@ -87,7 +92,7 @@ EM_BOOL RedrawAfterResize(int, const EmscriptenUiEvent*, void* data) {
 
 // The page lays the canvas out itself.
 void PlatformWindowShown(SDL_Window* window) {
-    drawsAtDensity = PageHasWebGL();
+    drawsAtDensity = DrawnThroughWebGL(window);
     FitToDevicePixels(window);
     emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, window, EM_FALSE,
                                    RedrawAfterResize);
