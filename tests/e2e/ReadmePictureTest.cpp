@@ -12,7 +12,8 @@ using ReadmePictureTest = RunningGame;
 
 TEST_F(ReadmePictureTest, IsTheStartBoardTheGameDrawsNow) {
     const Screenshot readme = ReadPicturePng(KOSTIBAL_README_PICTURE);
-    EXPECT_EQ(DescribeDifference(readme, StartPicture()), "")
+    // Exact where the game runs on the SDL the picture was taken with.
+    EXPECT_EQ(DescribeDifference(readme, StartPicture(), KOSTIBAL_README_PICTURE_LEVELS), "")
         << KOSTIBAL_README_PICTURE << " is out of date: run make screenshot";
 }
 
