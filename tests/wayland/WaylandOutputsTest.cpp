@@ -76,6 +76,12 @@ WaylandView ViewOf(const WaylandGame& game) {
 std::unique_ptr<WaylandGame> StartOn(WaylandDesktop& desktop, size_t index) {
     desktop.FocusOutput(index);
     auto game = std::make_unique<WaylandGame>(desktop);
+    // sway opens a window on the focused output; but sway 1.10 opens the window of a program
+    // started from one it started itself, as the harness's launcher is, on the workspace that
+    // was focused then, wherever that is now. Such a window is moved where it is wanted.
+    if (const WaylandView view = ViewOf(*game); view.Output != WaylandDesktop::OutputName(index)) {
+        desktop.MoveToOutput(view, index);
+    }
     const std::string drawn = WaitForStillBoard(*game, desktop.Scales()[index]);
     if (!drawn.empty()) {
         throw std::runtime_error("the board never appeared: " + drawn);
