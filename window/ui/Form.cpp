@@ -146,6 +146,7 @@ Form::Form(const Options& options) : options_(options), caption_(options.Caption
         throw Error(std::string("cannot create a window: ") + SDL_GetError());
     }
     windowId_ = SDL_GetWindowID(window_.get());
+    PlatformWindowCreated(window_.get());
     renderer_.reset(CreateRenderer(window_.get()));
     // The client area keeps its size in client pixels and is scaled up whole, to the layer's
     // scale and to the density of a display that SDL scales itself; pointer coordinates

@@ -23,6 +23,10 @@ const char* FallbackVideoDriver();
 // high density where the platform's renderer can draw at it, and whatever else it needs.
 uint64_t PlatformWindowFlags();
 
+// Called once a window has been made, before its renderer is: sizes what the renderer is made
+// for where the platform sizes the window's pixels itself.
+void PlatformWindowCreated(SDL_Window* window);
+
 // Called once a window has been shown and before its first frame is drawn: tells the desktop
 // what SDL does not pass on by itself.
 void PlatformWindowShown(SDL_Window* window);

@@ -84,6 +84,9 @@ uint64_t PlatformWindowFlags() {
     return SDL_WINDOW_HIGH_PIXEL_DENSITY | (OnWayland() ? SDL_WINDOW_OPENGL : 0);
 }
 
+// SDL sizes the window's pixels itself, at the density of its display.
+void PlatformWindowCreated(SDL_Window*) {}
+
 void PlatformWindowShown(SDL_Window* window) {
     // SDL's Wayland driver gives a window of fixed size no limits, and a tiling
     // compositor such as sway then tiles it and the board is stretched; limits equal to its

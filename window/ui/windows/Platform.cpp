@@ -22,6 +22,9 @@ const char* FallbackVideoDriver() { return nullptr; }
 // device pixels, so the window's pixels are its size whether or not it asks for high density.
 uint64_t PlatformWindowFlags() { return SDL_WINDOW_HIGH_PIXEL_DENSITY; }
 
+// SDL sizes the window's pixels itself.
+void PlatformWindowCreated(SDL_Window*) {}
+
 // Windows knows a fixed size from the window's style.
 void PlatformWindowShown(SDL_Window*) {}
 
