@@ -49,7 +49,9 @@ SDL_Renderer* CreateRenderer(SDL_Window* window) {
     // Presenting in step with the display paces animation by the display alone; where the
     // renderer cannot wait for the display SDL paces it at the display's rate itself, and
     // where not even that can be had, the renderer goes on unpaced.
-    SDL_SetRenderVSync(renderer, 1);
+    if (!PlatformLoopAsksForVSync()) {
+        SDL_SetRenderVSync(renderer, 1);
+    }
     return renderer;
 }
 

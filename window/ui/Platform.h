@@ -36,6 +36,10 @@ void PlatformWindowShown(SDL_Window* window);
 // cannot be asked, as on Wayland, the window manager gives a new window the focus itself.
 void GiveKeyboardFocus(SDL_Window* window);
 
+// True where the platform's loop asks the renderer for vsync itself once it runs (a page's,
+// whose loop SDL must have seen run first), rather than as the renderer is made.
+bool PlatformLoopAsksForVSync();
+
 // True where the first frame is best drawn once before the window is shown: a renderer that
 // pays for its first drawing at its first present (Direct3D compiles its shaders then) would
 // otherwise leave the shown window empty meanwhile. The window is drawn again once shown.

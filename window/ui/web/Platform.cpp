@@ -131,6 +131,12 @@ void PlatformWindowShown(SDL_Window* window) {
                                    RedrawAfterResize);
 }
 
+// SDL 3 gives a page's renderer vsync, the page's animation frames, only once it has seen the
+// page's loop run: asked as the renderer is made, it would stand in for vsync by holding each
+// present to the display's rate itself, a wait that a page with its one thread can only spin
+// through, up to a frame at every present. The loop asks once it runs (Application.cpp).
+bool PlatformLoopAsksForVSync() { return true; }
+
 // The canvas is on the page from the start; there is no showing to draw ahead of.
 bool PlatformDrawsBeforeShowing() { return false; }
 
