@@ -50,7 +50,9 @@ SDL_Renderer* CreateRenderer(SDL_Window* window) {
     // Presenting in step with the display paces animation by the display alone; where the
     // renderer cannot wait for the display SDL paces it at the display's rate itself, and
     // where not even that can be had, the renderer goes on unpaced.
-    SDL_SetRenderVSync(renderer, 1);
+    if (!PlatformLoopAsksForVSync()) {
+        SDL_SetRenderVSync(renderer, 1);
+    }
     return renderer;
 }
 
@@ -147,6 +149,7 @@ Form::Form(const Options& options) : options_(options), caption_(options.Caption
         throw Error(std::string("cannot create a window: ") + SDL_GetError());
     }
     windowId_ = SDL_GetWindowID(window_.get());
+    PlatformWindowCreated(window_.get());
     renderer_.reset(CreateRenderer(window_.get()));
     // The client area keeps its size in client pixels and is scaled up whole, to the layer's
     // scale and to the density of a display that SDL scales itself; pointer coordinates

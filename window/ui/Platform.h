@@ -23,6 +23,10 @@ const char* FallbackVideoDriver();
 // high density where the platform's renderer can draw at it, and whatever else it needs.
 uint64_t PlatformWindowFlags();
 
+// Called once a window has been made, before its renderer is: sizes what the renderer is made
+// for where the platform sizes the window's pixels itself.
+void PlatformWindowCreated(SDL_Window* window);
+
 // Called once a window has been shown and before its first frame is drawn: tells the desktop
 // what SDL does not pass on by itself.
 void PlatformWindowShown(SDL_Window* window);
@@ -31,6 +35,10 @@ void PlatformWindowShown(SDL_Window* window);
 // window manager nobody else would, and SDL only asks the window manager. Where the platform
 // cannot be asked, as on Wayland, the window manager gives a new window the focus itself.
 void GiveKeyboardFocus(SDL_Window* window);
+
+// True where the platform's loop asks the renderer for vsync itself once it runs (a page's,
+// whose loop SDL must have seen run first), rather than as the renderer is made.
+bool PlatformLoopAsksForVSync();
 
 // True where the first frame is best drawn once before the window is shown: a renderer that
 // pays for its first drawing at its first present (Direct3D compiles its shaders then) would

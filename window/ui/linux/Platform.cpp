@@ -84,6 +84,12 @@ uint64_t PlatformWindowFlags() {
     return SDL_WINDOW_HIGH_PIXEL_DENSITY | (OnWayland() ? SDL_WINDOW_OPENGL : 0);
 }
 
+// The desktop's loop sleeps in SDL_WaitEvent: the renderer is asked for vsync as it is made.
+bool PlatformLoopAsksForVSync() { return false; }
+
+// SDL sizes the window's pixels itself, at the density of its display.
+void PlatformWindowCreated(SDL_Window*) {}
+
 // SDL's Wayland driver gives a window of fixed size limits equal to its size, which keep it
 // floating at that size on a tiling compositor such as sway, as X11's size hints do.
 void PlatformWindowShown(SDL_Window*) {}

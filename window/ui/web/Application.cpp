@@ -24,10 +24,11 @@ void Application::Run(Form& mainForm) {
     // frame is given back when the browser takes over, so the pass keeps nothing of Run's
     // own; the application and the form, the caller's, stay put for as long as the page lives.
     mainForm_ = &mainForm;
-    // Whether the browser's loop waits for the next event to resume it.
+    // Whether the browser's loop waits for the next event to resume it, and whether it has run.
     struct WebLoop {
         Application& app;
         bool paused = false;
+        bool started = false;
     };
     const auto state = std::make_shared<WebLoop>(WebLoop{*this});
     loopState_ = state;
@@ -45,6 +46,13 @@ void Application::Run(Form& mainForm) {
         Application& app = loop.app;
         Form& form = *app.mainForm_;
         try {
+            if (!loop.started) {
+                // The renderer's vsync (see PlatformLoopAsksForVSync): SDL sees the loop run at
+                // its first look for events, and then paces the loop by animation frames.
+                loop.started = true;
+                SDL_PumpEvents();
+                SDL_SetRenderVSync(form.Renderer(), 1);
+            }
             SDL_Event event;
             while (!form.Closed() && SDL_PollEvent(&event)) {
                 app.Dispatch(event, form);

@@ -36,8 +36,10 @@ const char* FallbackVideoDriver() { return nullptr; }
 
 // The page sizes the canvas to the screen it is shown on, in whole CSS pixels, and a resizable
 // window follows the canvas's CSS size; the form's logical size maps the board onto the window
-// and pointer positions back into board pixels.
-uint64_t PlatformWindowFlags() { return SDL_WINDOW_RESIZABLE; }
+// and pointer positions back into board pixels. The window is asked for with OpenGL from the
+// start, as SDL's WebGL renderer needs it: SDL would otherwise make the window over for the
+// renderer, and set the canvas back to its CSS size as it does.
+uint64_t PlatformWindowFlags() { return SDL_WINDOW_RESIZABLE | SDL_WINDOW_OPENGL; }
 
 namespace {
 
@@ -62,6 +64,24 @@ bool DrawnThroughWebGL(SDL_Window* window) {
     return name != nullptr && std::strcmp(name, SDL_SOFTWARE_RENDERER) != 0;
 }
 
+// The window's size as SDL made it, from the canvas's CSS size, which a window drawn without
+// WebGL keeps.
+int madeWidth = 0;
+int madeHeight = 0;
+
+// Setting a canvas's size makes its store anew, WebGL's included, even at the size it has
+// (some 9 ms of a phone's first frame): a store already of the size is left as it is.
+void SizeCanvas(SDL_Window* window, int width, int height) {
+    int storeWidth = 0;
+    int storeHeight = 0;
+    if (emscripten_get_canvas_element_size(Canvas, &storeWidth, &storeHeight) ==
+            EMSCRIPTEN_RESULT_SUCCESS &&
+        storeWidth == width && storeHeight == height) {
+        return;
+    }
+    SDL_SetWindowSize(window, width, height);
+}
+
 void FitToDevicePixels(SDL_Window* window) {
     double width = 0;
     double height = 0;
@@ -70,8 +90,8 @@ void FitToDevicePixels(SDL_Window* window) {
         return;
     }
     const double density = emscripten_get_device_pixel_ratio();
-    SDL_SetWindowSize(window, std::max(1, static_cast<int>(std::floor(width * density))),
-                      std::max(1, static_cast<int>(std::floor(height * density))));
+    SizeCanvas(window, std::max(1, static_cast<int>(std::floor(width * density))),
+               std::max(1, static_cast<int>(std::floor(height * density))));
 }
 
 // SDL sets the canvas's size to its CSS size on every resize of the page, which wipes what the
@@ -90,13 +110,32 @@ EM_BOOL RedrawAfterResize(int, const EmscriptenUiEvent*, void* data) {
 
 }  // namespace
 
+// Fitted before the renderer is made, which makes its WebGL store at the canvas's size: fitted
+// after, the store would be made twice. Nearly every page has WebGL; one without gets the size
+// SDL gave back once its renderer is known.
+void PlatformWindowCreated(SDL_Window* window) {
+    SDL_GetWindowSize(window, &madeWidth, &madeHeight);
+    drawsAtDensity = true;
+    FitToDevicePixels(window);
+}
+
 // The page lays the canvas out itself.
 void PlatformWindowShown(SDL_Window* window) {
     drawsAtDensity = DrawnThroughWebGL(window);
-    FitToDevicePixels(window);
+    if (drawsAtDensity) {
+        FitToDevicePixels(window);
+    } else if (madeWidth > 0 && madeHeight > 0) {
+        SizeCanvas(window, madeWidth, madeHeight);
+    }
     emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, window, EM_FALSE,
                                    RedrawAfterResize);
 }
+
+// SDL 3 gives a page's renderer vsync, the page's animation frames, only once it has seen the
+// page's loop run: asked as the renderer is made, it would stand in for vsync by holding each
+// present to the display's rate itself, a wait that a page with its one thread can only spin
+// through, up to a frame at every present. The loop asks once it runs (Application.cpp).
+bool PlatformLoopAsksForVSync() { return true; }
 
 // The canvas is on the page from the start; there is no showing to draw ahead of.
 bool PlatformDrawsBeforeShowing() { return false; }

@@ -22,6 +22,12 @@ const char* FallbackVideoDriver() { return nullptr; }
 // device pixels, so the window's pixels are its size whether or not it asks for high density.
 uint64_t PlatformWindowFlags() { return SDL_WINDOW_HIGH_PIXEL_DENSITY; }
 
+// The desktop's loop sleeps in SDL_WaitEvent: the renderer is asked for vsync as it is made.
+bool PlatformLoopAsksForVSync() { return false; }
+
+// SDL sizes the window's pixels itself.
+void PlatformWindowCreated(SDL_Window*) {}
+
 // Windows knows a fixed size from the window's style.
 void PlatformWindowShown(SDL_Window*) {}
 
